@@ -1,0 +1,84 @@
+// Diagnostic records on standard output and the stop.
+//
+// Two layouts: the list record (items of three kinds, each in a fixed field)
+// and the range record. The layout functions write to any sink and take the
+// line end as a value, so every platform's bytes can be checked anywhere;
+// the diag_* calls write the platform's layout to standard output.
+#ifndef NEVTABD_DIAG_H
+#define NEVTABD_DIAG_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace nevtabd::diag {
+
+// Field widths of the layouts.
+inline constexpr std::size_t int_width = 11;
+inline constexpr std::size_t real_width = 25;
+inline constexpr std::size_t range_width = 12;
+
+// The fields alone, without separators.
+void int_field(char (&out)[int_width], std::int32_t v);
+void real_field(char (&out)[real_width], double v);
+void range_field(char (&out)[range_width], double v);
+
+// Rounds the significant digits d[0..k] to k digits, half away from zero
+// (d[k] decides). Returns true on a carry out of the leading digit, in which case
+// d[0..k) is "1" followed by zeros and the caller adds a digit or raises
+// the exponent.
+bool round_digits(char* d, std::size_t k);
+
+class sink {
+public:
+    virtual void write(const char* p, std::size_t n) = 0;
+    virtual void record_done() {}
+
+protected:
+    ~sink() = default;
+};
+
+// One list record being laid out: a leading blank, then items separated by
+// one blank, except that text directly after text joins without one.
+class list_record {
+public:
+    list_record(sink& out, std::string_view line_end) : out_(out), eol_(line_end) {}
+    void text(std::string_view s);
+    void integer(std::int32_t v);
+    void real(double v);
+    void end();
+
+private:
+    void separate(bool is_text);
+    sink& out_;
+    std::string_view eol_;
+    bool any_ = false;
+    bool last_text_ = false;
+};
+
+void range_record(sink& out, std::string_view line_end, double a, double b, double c);
+
+}  // namespace nevtabd::diag
+
+namespace nevtabd {
+
+// Standard output as a sink, for records laid out by other code.
+diag::sink& standard_output();
+
+// The platform's records on standard output. Standard output is buffered
+// (8192 bytes) unless it is a terminal, and written out at process exit.
+void diag_begin();
+void diag_text(std::string_view s);
+void diag_int(std::int32_t v);
+void diag_real(double v);
+void diag_end();
+void diag_range_record(double a, double b, double c);
+
+// "STOP <code>\n" on standard error in one write, then exit(code).
+[[noreturn]] void diag_stop(int code);
+// exit(0), writing nothing.
+[[noreturn]] void diag_stop_plain();
+
+}  // namespace nevtabd
+
+#endif

@@ -1,0 +1,118 @@
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "diag/diag.h"
+#include "diag/end_process.h"
+#include "export/platform.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <unistd.h>
+#endif
+
+namespace nevtabd {
+namespace {
+
+#if defined(_WIN32)
+// WriteFile on the standard handles: raw bytes, whatever mode the C runtime
+// has put descriptors 1 and 2 in.
+void write_all(DWORD which, const char* p, std::size_t n) {
+    const HANDLE h = GetStdHandle(which);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+    while (n > 0) {
+        DWORD done = 0;
+        if (!WriteFile(h, p, DWORD(n), &done, nullptr) || done == 0) return;
+        p += done;
+        n -= done;
+    }
+}
+void write_stdout(const char* p, std::size_t n) { write_all(STD_OUTPUT_HANDLE, p, n); }
+void write_stderr(const char* p, std::size_t n) { write_all(STD_ERROR_HANDLE, p, n); }
+bool stdout_is_terminal() {
+    const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR;
+}
+#else
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(fd, p, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;  // nowhere to report a failing stdout
+        p += done;
+        n -= std::size_t(done);
+    }
+}
+void write_stdout(const char* p, std::size_t n) { write_all(1, p, n); }
+void write_stderr(const char* p, std::size_t n) { write_all(2, p, n); }
+bool stdout_is_terminal() { return isatty(1) == 1; }
+#endif
+
+// Records wait here until the buffer fills or the process exits, or, on a
+// terminal, until each record ends. Only a failing call writes here, and it
+// ends the process, so the buffer needs no lock.
+class stdout_buffer final : public diag::sink {
+public:
+    void write(const char* p, std::size_t n) override {
+        if (!armed_) {
+            armed_ = true;
+            terminal_ = stdout_is_terminal();
+            std::atexit([] { out.flush(); });
+        }
+        while (n > 0) {
+            if (len_ == sizeof buf_) flush();
+            const std::size_t k = n < sizeof buf_ - len_ ? n : sizeof buf_ - len_;
+            std::memcpy(buf_ + len_, p, k);
+            len_ += k;
+            p += k;
+            n -= k;
+        }
+    }
+    void record_done() override {
+        if (terminal_) flush();
+    }
+    void flush() {
+        write_stdout(buf_, len_);
+        len_ = 0;
+    }
+
+    static stdout_buffer out;
+
+private:
+    char buf_[8192];
+    std::size_t len_ = 0;
+    bool armed_ = false;
+    bool terminal_ = false;
+};
+
+stdout_buffer stdout_buffer::out;
+
+diag::list_record open_record(stdout_buffer::out, line_end(this_target));
+
+}  // namespace
+
+diag::sink& standard_output() { return stdout_buffer::out; }
+
+void diag_begin() {}
+void diag_text(std::string_view s) { open_record.text(s); }
+void diag_int(std::int32_t v) { open_record.integer(v); }
+void diag_real(double v) { open_record.real(v); }
+void diag_end() { open_record.end(); }
+
+void diag_range_record(double a, double b, double c) {
+    diag::range_record(stdout_buffer::out, line_end(this_target), a, b, c);
+}
+
+void diag_stop(int code) {
+    char line[32] = "STOP ";
+    char* p = std::to_chars(line + 5, line + sizeof line - 1, code).ptr;
+    *p++ = '\n';
+    write_stderr(line, std::size_t(p - line));
+    end_process(code);
+}
+
+void diag_stop_plain() { end_process(0); }
+
+}  // namespace nevtabd

@@ -1,0 +1,38 @@
+# The exported names are listed once, in symbols.txt; the linker's own list
+# for each platform is produced from it.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/symbols.txt" NEVTABD_SYMBOLS REGEX "^[a-z_]+$")
+
+# Every operation rounded to binary64, on every compiler we build with.
+set(NEVTABD_FP_FLAGS -ffp-contract=off -fno-fast-math)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  list(APPEND NEVTABD_FP_FLAGS -msse2 -mfpmath=sse)
+endif()
+
+function(nevtabd_export_symbols target)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/export")
+  if(WIN32)
+    set(def "EXPORTS\n")
+    foreach(s IN LISTS NEVTABD_SYMBOLS)
+      string(APPEND def "    ${s}\n")
+    endforeach()
+    file(WRITE "${dir}/nevtabd.def" "${def}")
+    target_sources(${target} PRIVATE "${dir}/nevtabd.def")
+  elseif(APPLE)
+    set(list "")
+    foreach(s IN LISTS NEVTABD_SYMBOLS)
+      string(APPEND list "_${s}\n")
+    endforeach()
+    file(WRITE "${dir}/nevtabd.exp" "${list}")
+    target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${dir}/nevtabd.exp")
+  else()
+    set(map "{\n  global:\n")
+    foreach(s IN LISTS NEVTABD_SYMBOLS)
+      string(APPEND map "    ${s};\n")
+    endforeach()
+    string(APPEND map "  local:\n    *;\n};\n")
+    file(WRITE "${dir}/nevtabd.map" "${map}")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${dir}/nevtabd.map"
+                        "LINKER:--no-undefined")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${dir}/nevtabd.map")
+  endif()
+endfunction()

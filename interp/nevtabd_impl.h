@@ -1,0 +1,86 @@
+// Internals of the four routines, shared with the tests.
+#ifndef NEVTABD_IMPL_H
+#define NEVTABD_IMPL_H
+
+#include <cstdint>
+
+#include "diag/diag.h"
+#include "export/platform.h"
+
+namespace nevtabd {
+
+inline constexpr std::int32_t nxymax = 100000;
+inline constexpr std::int32_t nx0y0max = 750000;
+// c and d of the tableau; also the largest window.
+inline constexpr std::int32_t polint_capacity = 10;
+
+// The bracket search over any 1-based accessor xx(i), so that tables too
+// large to allocate can be searched in tests. Index sums are formed in 64
+// bits: jlo + inc and jhi + jlo pass INT32_MAX when n is near it.
+template <class Table>
+std::int32_t hunt(const Table& xx, std::int32_t n, double x, std::int32_t jlo1) {
+    if (n < 1) return 0;  // no bracket exists and xx(n) does not
+    const bool ascnd = xx(n) > xx(1);
+    std::int64_t jlo = jlo1;
+    std::int64_t jhi;
+    if (jlo <= 0 || jlo > n) {
+        jlo = 0;
+        jhi = std::int64_t(n) + 1;
+    } else {
+        std::int64_t inc = 1;
+        if ((x >= xx(jlo)) == ascnd) {
+            for (;;) {
+                jhi = jlo + inc;
+                if (jhi > n) {
+                    jhi = std::int64_t(n) + 1;
+                    break;
+                }
+                if ((x >= xx(jhi)) != ascnd) break;
+                jlo = jhi;
+                inc += inc;
+            }
+        } else {
+            jhi = jlo;
+            for (;;) {
+                jlo = jhi - inc;
+                if (jlo < 1) {
+                    jlo = 0;
+                    break;
+                }
+                if ((x < xx(jlo)) != ascnd) break;
+                jhi = jlo;
+                inc += inc;
+            }
+        }
+    }
+    while (jhi - jlo != 1) {
+        const std::int64_t jm = (jhi + jlo) / 2;
+        if ((x > xx(jm)) == ascnd)
+            jlo = jm;
+        else
+            jhi = jm;
+    }
+    return std::int32_t(jlo);
+}
+
+struct array_table {
+    const double* p;
+    double operator()(std::int64_t i) const { return p[i - 1]; }
+};
+
+// Neville's tableau through (xa(i), ya(i)), 1 <= n <= polint_capacity.
+double neville(const double* xa, const double* ya, std::int32_t n, double x, double* dy);
+
+struct range_bounds {
+    double max;
+    double min;
+};
+// The two bounds of the range check, with the target's rule for NaN ends.
+range_bounds table_bounds(target t, double x1, double xn);
+
+// The refusal of a call beyond nxymax or nx0y0max, laid out for target t.
+void size_limit_records(diag::sink& out, target t, std::int32_t nxy, std::int32_t nx0y0);
+
+}  // namespace nevtabd
+
+#endif

@@ -1,0 +1,332 @@
+// The three routines on their success paths, called in-process through the
+// exported entry points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "include/nevtabd.h"
+#include "interp/nevtabd_impl.h"
+
+namespace {
+
+double polint(const std::vector<double>& xa, const std::vector<double>& ya, double x, double* dy) {
+    const int n = int(xa.size());
+    return polint_(xa.data(), ya.data(), &n, &x, dy);
+}
+
+int huntf(const std::vector<double>& xx, double x, int guess) {
+    const int n = int(xx.size());
+    const int g = guess;
+    const int j = huntf_(xx.data(), &n, &x, &g);
+    EXPECT_EQ(g, guess);
+    return j;
+}
+
+std::vector<double> nevtab(const std::vector<double>& x, const std::vector<double>& y,
+                           const std::vector<double>& x0, int order) {
+    const int nxy = int(x.size()), nx0y0 = int(x0.size());
+    const auto x_in = x, y_in = y, x0_in = x0;
+    std::vector<double> y0(x0.size(), -999.0);
+    nevtabd_(x.data(), y.data(), x0.data(), y0.data(), &nxy, &nx0y0, &order);
+    std::vector<double> again(x0.size(), -999.0);
+    nevtab_(x.data(), y.data(), x0.data(), again.data(), &nxy, &nx0y0, &order);
+    EXPECT_EQ(0, std::memcmp(y0.data(), again.data(), y0.size() * sizeof(double)));
+    const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    EXPECT_TRUE(same(x, x_in) && same(y, y_in) && same(x0, x0_in));
+    return y0;
+}
+
+// --- polint ---------------------------------------------------------------
+
+TEST(Polint, SinglePointReturnsItsOrdinateAndLeavesDy) {
+    double dy = 42;
+    EXPECT_EQ(polint({3}, {7}, 100, &dy), 7);
+    EXPECT_EQ(dy, 42);
+}
+
+TEST(Polint, FewerThanOnePointReturnsFirstOrdinate) {
+    const double xa[] = {1}, ya[] = {9}, x = 5;
+    double dy = 42;
+    for (int n : {0, -1, INT32_MIN}) {
+        EXPECT_EQ(polint_(xa, ya, &n, &x, &dy), 9);
+        EXPECT_EQ(dy, 42);
+    }
+}
+
+TEST(Polint, TwoPoints) {
+    double dy = 0;
+    EXPECT_EQ(polint({0, 1}, {0, 2}, 0.25, &dy), 0.5);
+    EXPECT_EQ(dy, 0.5);
+}
+
+TEST(Polint, AtAnAbscissaGivesItsOrdinate) {
+    double dy = 0;
+    const std::vector<double> xa = {1, 2, 3, 4}, ya = {1, 8, 27, 64};
+    for (std::size_t i = 0; i < xa.size(); ++i)
+        EXPECT_DOUBLE_EQ(polint(xa, ya, xa[i], &dy), ya[i]);
+}
+
+TEST(Polint, MidwayKeepsTheLowerIndex) {
+    // ns = 1 at the midpoint, so the path starts at ya(1) and takes c(1).
+    double dy = 0;
+    EXPECT_EQ(polint({0, 2}, {10, 20}, 1.0, &dy), 15.0);
+    EXPECT_EQ(dy, 5.0);  // ns = 1 starts at 10; c(1) = 5 added
+    EXPECT_EQ(polint({2, 0}, {20, 10}, 1.0, &dy), 15.0);
+    EXPECT_EQ(dy, -5.0);  // starts at 20; d(1) = -5 added
+}
+
+TEST(Polint, ReproducesPolynomialsOfDegreeNMinusOne) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int n = 1; n <= 10; ++n) {
+        for (int trial = 0; trial < 50; ++trial) {
+            std::vector<double> coef(static_cast<std::size_t>(n));
+            for (auto& c : coef) c = u(rng);
+            const auto p = [&](double t) {
+                double s = 0;
+                for (std::size_t k = coef.size(); k-- > 0;) s = s * t + coef[k];
+                return s;
+            };
+
+            std::vector<double> xa(static_cast<std::size_t>(n)), ya(static_cast<std::size_t>(n));
+            // Distinct points spread over [-1, 1], where the tableau is well conditioned.
+            for (int i = 0; i < n; ++i) xa[std::size_t(i)] = (2 * i + 0.5 * u(rng)) / n - 1;
+            std::shuffle(xa.begin(), xa.end(), rng);
+            for (int i = 0; i < n; ++i) ya[std::size_t(i)] = p(xa[std::size_t(i)]);
+            const double x = u(rng);
+            double dy = 0;
+            EXPECT_NEAR(polint(xa, ya, x, &dy), p(x), 1e-12) << "n=" << n;
+        }
+    }
+}
+
+TEST(Polint, WritesOnlyDy) {
+    const std::vector<double> xa = {1, 2, 3}, ya = {1, 4, 9};
+    double dy = 0;
+    const auto xa_in = xa, ya_in = ya;
+    (void)polint(xa, ya, 2.5, &dy);
+    EXPECT_EQ(xa, xa_in);
+    EXPECT_EQ(ya, ya_in);
+}
+
+// --- huntf ----------------------------------------------------------------
+
+TEST(Huntf, PathDependentAnswers) {
+    const std::vector<double> up = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<double> down = {8, 7, 6, 5, 4, 3, 2, 1};
+    struct row {
+        const std::vector<double>* xx;
+        double x;
+        int guess;
+        int j;
+    };
+    const row rows[] = {
+        {&up, 4.5, 1, 4}, {&up, 4.5, 4, 4}, {&up, 4.5, 5, 4}, {&up, 4.5, 8, 4},
+        {&up, 4.5, 0, 4}, {&up, 4.5, -1, 4}, {&up, 4.5, 9, 4},
+        {&up, 4, 4, 4},   // hunting: x >= xx(4), x < xx(5)
+        {&up, 4, 0, 3},   // bisection: x > xx(jm)
+        {&up, 1, 0, 0}, {&up, 1, 1, 1},
+        {&up, 8, 0, 7}, {&up, 8, 8, 8},
+        {&up, 0.5, 5, 0}, {&up, 0.5, 0, 0}, {&up, 0.5, INT32_MAX, 0},
+        {&up, 9, 1, 8}, {&up, 9, INT32_MIN, 8}, {&up, 9, 8, 8},
+        {&down, 4.5, 1, 4}, {&down, 4.5, 0, 4}, {&down, 4.5, 8, 4},
+        {&down, 9, 5, 0}, {&down, 0, 5, 8},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(huntf(*r.xx, r.x, r.guess), r.j) << r.x << " from " << r.guess;
+}
+
+TEST(Huntf, EqualEndsCountAsDescending) {
+    // Ascending inside, equal ends: treated as descending, so 2.5 lies
+    // "before" xx(1) = 1 in that direction only if x >= 1.
+    const std::vector<double> xx = {1, 2, 3, 1};
+    EXPECT_EQ(huntf(xx, 2.5, 0), 0);  // x > xx(2) == descending? no; ... bisection goes low
+    EXPECT_EQ(huntf(xx, 0.5, 0), 4);
+}
+
+TEST(Huntf, SinglePointTable) {
+    const std::vector<double> xx = {3};
+    for (int g : {-1, 0, 1, 2}) {
+        EXPECT_EQ(huntf(xx, 2, g), 1);  // a one-point table "descends"
+        EXPECT_EQ(huntf(xx, 4, g), 0);
+        const int j = huntf(xx, 3, g);
+        EXPECT_TRUE(j == 0 || j == 1);
+    }
+}
+
+TEST(Huntf, EmptyTableReadsNothing) {
+    const int n = 0, guess = 1;
+    const double x = 1;
+    EXPECT_EQ(huntf_(nullptr, &n, &x, &guess), 0);
+    const int negative = -5;
+    EXPECT_EQ(huntf_(nullptr, &negative, &x, &guess), 0);
+}
+
+TEST(Huntf, NaNAndNonMonotonicStayInRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> tables[] = {{3, 1, 4, 1, 5, 9, 2, 6}, {nan, 1, 2}, {1, nan, 3}, {1, 2, nan}};
+    for (const auto& xx : tables)
+        for (double x : {nan, 0.0, 2.5, 10.0})
+            for (int g = -1; g <= int(xx.size()) + 1; ++g) {
+                const int j = huntf(xx, x, g);
+                EXPECT_TRUE(j >= 0 && j <= int(xx.size()));
+            }
+}
+
+// The plain bisection answer, for comparison from every guess.
+int bracket_by_scan(const std::vector<double>& xx, double x) {
+    const bool ascnd = xx.back() > xx.front();
+    int j = 0;
+    for (double v : xx) {
+        if (ascnd ? x >= v : x <= v)
+            ++j;
+        else
+            break;
+    }
+    return j;
+}
+
+TEST(Huntf, BracketsFromEveryGuessOnRandomTables) {
+    std::mt19937_64 rng(11);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 1 + int(rng() % 40);
+        std::vector<double> xx(static_cast<std::size_t>(n));
+        double v = 0;
+        for (auto& e : xx) {
+            v += double(rng() % 3);  // steps of 0, 1 or 2: repeats included
+            e = v;
+        }
+        const bool descending = rng() % 2;
+        if (descending) std::reverse(xx.begin(), xx.end());
+        const bool ascnd = xx.back() > xx.front();
+        for (int probe = 0; probe < 20; ++probe) {
+            const double x = double(rng() % std::uint64_t(2 * v + 5)) / 2 - 1.25;  // knots and between
+            const bool at_knot = std::find(xx.begin(), xx.end(), x) != xx.end();
+            for (int g = -1; g <= n + 2; ++g) {
+                const int j = huntf(xx, x, g);
+                ASSERT_TRUE(j >= 0 && j <= n);
+                const auto le = [&](double a, double b) { return ascnd ? a <= b : a >= b; };
+                if (j >= 1) {
+                    EXPECT_TRUE(le(xx[std::size_t(j - 1)], x));
+                }
+                if (j < n) {
+                    EXPECT_TRUE(le(x, xx[std::size_t(j)]));
+                }
+                if (!at_knot && ascnd == !descending) {
+                    EXPECT_EQ(j, bracket_by_scan(xx, x));
+                }
+            }
+        }
+    }
+}
+
+// A table of 2^31 - 1 entries, xx(i) = i, that is never stored.
+struct counting_table {
+    double operator()(std::int64_t i) const { return double(i); }
+};
+
+TEST(Huntf, IndexSumsDoNotOverflowAtTheLargestCount) {
+    const std::int32_t n = INT32_MAX;
+    const counting_table xx;
+    struct row {
+        double x;
+        std::int32_t guess;
+        std::int32_t j;
+    };
+    const row rows[] = {
+        {double(n) - 0.5, 1, n - 1},       // doubling steps pass 2^30 + 2^30
+        {double(n) + 1, 1, n},
+        {double(n) + 1, 0, n},             // bisection sums near 2^32
+        {double(n) - 0.5, n, n - 1},
+        {0.5, n, 0},                       // hunting down from the top
+        {1.5, n - 1, 1},
+        {1073741824.5, 0, 1073741824},
+    };
+    for (const auto& r : rows) EXPECT_EQ(nevtabd::hunt(xx, n, r.x, r.guess), r.j) << r.x;
+}
+
+// --- nevtab ---------------------------------------------------------------
+
+const std::vector<double> sq_x = {1, 2, 3, 4, 5}, sq_y = {1, 4, 9, 16, 25};
+
+TEST(Nevtab, TableOfCases) {
+    const std::vector<double> down_x = {5, 4, 3, 2, 1}, down_y = {25, 16, 9, 4, 1};
+    struct row {
+        const std::vector<double>* x;
+        const std::vector<double>* y;
+        std::vector<double> x0;
+        int order;
+        std::vector<double> y0;
+    };
+    const row rows[] = {
+        {&sq_x, &sq_y, {2.5, 4.5, 1, 5}, 2, {6.25, 20.25, 1, 25}},
+        {&sq_x, &sq_y, {2.5}, 1, {6.5}},
+        {&sq_x, &sq_y, {2.5, 1}, 0, {4, 1}},
+        {&sq_x, &sq_y, {5}, 0, {16}},
+        {&sq_x, &sq_y, {4.5, 5}, 0, {16, 25}},
+        {&sq_x, &sq_y, {3}, 0, {4}},
+        {&sq_x, &sq_y, {3.5, 3}, 0, {9, 9}},
+        {&sq_x, &sq_y, {3, 3}, 0, {4, 9}},
+        {&sq_x, &sq_y, {2.5, 1, 5, 3, 3}, -3, {4, 1, 16, 9, 9}},
+        {&sq_x, &sq_y, {1, 1.5, 4.75, 5}, 4, {1, 2.25, 22.5625, 25}},
+        {&down_x, &down_y, {2.5, 4.5, 1, 5}, 2, {6.25, 20.25, 1, 25}},
+        {&down_x, &down_y, {2.5}, 0, {9}},
+    };
+    for (const auto& r : rows) {
+        const auto got = nevtab(*r.x, *r.y, r.x0, r.order);
+        ASSERT_EQ(got.size(), r.y0.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], r.y0[i], 1e-12) << "order " << r.order << " x0=" << r.x0[i];
+    }
+}
+
+TEST(Nevtab, OrderMinusThreeIsOrderZeroBitForBit) {
+    const std::vector<double> x0 = {1, 1.5, 2, 2.25, 3.75, 5, 4.5, 2.5};
+    EXPECT_EQ(nevtab(sq_x, sq_y, x0, -3), nevtab(sq_x, sq_y, x0, 0));
+    EXPECT_EQ(nevtab(sq_x, sq_y, x0, INT32_MIN), nevtab(sq_x, sq_y, x0, 0));
+}
+
+TEST(Nevtab, QuadraticReproducedAtEveryWindowPosition) {
+    std::vector<double> x, y, x0;
+    for (int i = 0; i < 30; ++i) {
+        x.push_back(i * 0.5);
+        y.push_back(2 - 3 * x.back() + 0.5 * x.back() * x.back());
+    }
+    for (double t = 0; t <= 14.5; t += 0.125) x0.push_back(t);
+    for (int order = 2; order <= 9; ++order) {
+        const auto got = nevtab(x, y, x0, order);
+        for (std::size_t i = 0; i < x0.size(); ++i)
+            EXPECT_NEAR(got[i], 2 - 3 * x0[i] + 0.5 * x0[i] * x0[i], 1e-9) << order;
+    }
+}
+
+TEST(Nevtab, KnotsGiveOrdinatesForOrderOneAndAbove) {
+    std::vector<double> x0 = sq_x;
+    std::reverse(x0.begin(), x0.end());
+    for (int order = 1; order <= 4; ++order) {
+        const auto got = nevtab(sq_x, sq_y, x0, order);
+        for (std::size_t i = 0; i < x0.size(); ++i) EXPECT_NEAR(got[i], x0[i] * x0[i], 1e-12);
+    }
+}
+
+TEST(Nevtab, NonMonotonicTableRunsUndiagnosed) {
+    const std::vector<double> x = {1, 3, 2, 5}, y = {1, 9, 4, 25};
+    const auto got = nevtab(x, y, {1.5, 4.0, 5.0}, 1);
+    for (double v : got) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(Nevtab, NaNPointPassesTheRangeCheck) {
+    const auto got = nevtab(sq_x, sq_y, {std::numeric_limits<double>::quiet_NaN(), 2.5}, 1);
+    EXPECT_TRUE(std::isnan(got[0]));
+    EXPECT_EQ(got[1], 6.5);
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// The failure paths end the process, so they are watched from outside: the
+// driver makes one call in a child process and the test asserts the exact
+// bytes of each stream and the exit status, with standard output on a pipe,
+// shared with standard error, in a file and on a terminal.
+//
+// NEVTABD_DRIVER may name another driver command (a prefix such as an
+// emulator may come first, separated by blanks) and NEVTABD_TARGET the
+// target it was built for (linux, windows, macos).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class mode { pipes, merged, file, terminal };
+const mode all_modes[] = {mode::pipes, mode::merged, mode::file, mode::terminal};
+
+const char* name(mode m) {
+    switch (m) {
+        case mode::pipes: return "pipes";
+        case mode::merged: return "merged";
+        case mode::file: return "file";
+        case mode::terminal: return "terminal";
+    }
+    return "?";
+}
+
+struct outcome {
+    std::string out;   // standard output (pipes, file) or both streams (merged, terminal)
+    std::string err;   // standard error (pipes, file)
+    int status = -1;   // exit status, or 1000 + signal
+};
+
+std::vector<std::string> driver_command() {
+    std::vector<std::string> cmd;
+    const char* env = std::getenv("NEVTABD_DRIVER");
+    std::istringstream words(env && *env ? env : NEVTABD_DRIVER);
+    for (std::string w; words >> w;) cmd.push_back(w);
+    return cmd;
+}
+
+std::string target_name() {
+    const char* env = std::getenv("NEVTABD_TARGET");
+    return env && *env ? env : "linux";
+}
+
+std::string eol() { return target_name() == "windows" ? "\r\n" : "\n"; }
+
+std::string drain(int fd) {
+    std::string s;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            s.append(buf, std::size_t(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EOF, or EIO once a terminal's last writer is gone
+        }
+    }
+    return s;
+}
+
+// Reads two descriptors to their ends without letting either pipe fill.
+void drain_both(int a, std::string& sa, int b, std::string& sb) {
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    std::string* into[2] = {&sa, &sb};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, std::size_t(n));
+            } else if (!(n < 0 && errno == EINTR)) {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+outcome run(mode m, const std::vector<std::string>& args) {
+    std::vector<std::string> cmd = driver_command();
+    cmd.insert(cmd.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : cmd) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1}, master = -1, slave = -1;
+    char file_name[] = "/tmp/nevtabd-stdout-XXXXXX";
+    int file_fd = -1;
+    switch (m) {
+        case mode::pipes:
+            EXPECT_EQ(pipe(out_pipe), 0);
+            EXPECT_EQ(pipe(err_pipe), 0);
+            break;
+        case mode::merged:
+            EXPECT_EQ(pipe(out_pipe), 0);
+            break;
+        case mode::file:
+            file_fd = mkstemp(file_name);
+            EXPECT_GE(file_fd, 0);
+            EXPECT_EQ(pipe(err_pipe), 0);
+            break;
+        case mode::terminal: {
+            termios raw{};
+            cfmakeraw(&raw);  // no line-end translation: the bytes as written
+            EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+            break;
+        }
+    }
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        switch (m) {
+            case mode::pipes:
+                dup2(out_pipe[1], 1);
+                dup2(err_pipe[1], 2);
+                break;
+            case mode::merged:
+                dup2(out_pipe[1], 1);
+                dup2(out_pipe[1], 2);
+                break;
+            case mode::file:
+                dup2(file_fd, 1);
+                dup2(err_pipe[1], 2);
+                break;
+            case mode::terminal:
+                setsid();
+                dup2(slave, 1);
+                dup2(slave, 2);
+                break;
+        }
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], master, slave, file_fd})
+            if (fd > 2) close(fd);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+
+    outcome r;
+    for (int fd : {out_pipe[1], err_pipe[1], slave}) if (fd >= 0) close(fd);
+    switch (m) {
+        case mode::pipes: drain_both(out_pipe[0], r.out, err_pipe[0], r.err); break;
+        case mode::merged: r.out = drain(out_pipe[0]); break;
+        case mode::file: r.err = drain(err_pipe[0]); break;
+        case mode::terminal: r.out = drain(master); break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    if (m == mode::file) {
+        // Read only after the process has ended: the records must be there.
+        std::ifstream f(file_name, std::ios::binary);
+        r.out.assign(std::istreambuf_iterator<char>(f), {});
+        close(file_fd);
+        unlink(file_name);
+    }
+    for (int fd : {out_pipe[0], err_pipe[0], master}) if (fd >= 0) close(fd);
+    return r;
+}
+
+// A refusal: records on standard output, "STOP code" on standard error.
+// Where the two streams meet, the stop line comes first unless standard
+// output is a terminal, which receives each record as it ends.
+void expect_stop(const std::vector<std::string>& args, const std::string& records, int code) {
+    const std::string stop = "STOP " + std::to_string(code) + "\n";
+    for (mode m : all_modes) {
+        SCOPED_TRACE(name(m));
+        const outcome r = run(m, args);
+        EXPECT_EQ(r.status, code % 256);
+        switch (m) {
+            case mode::pipes:
+            case mode::file:
+                EXPECT_EQ(r.out, records);
+                EXPECT_EQ(r.err, stop);
+                break;
+            case mode::merged: EXPECT_EQ(r.out, stop + records); break;
+            case mode::terminal: EXPECT_EQ(r.out, records + stop); break;
+        }
+    }
+}
+
+std::string rec(const std::string& body) { return body + eol(); }
+
+std::string reals(std::initializer_list<const char*> fields) {
+    std::string s;
+    for (const char* f : fields) s += std::string(" ") + f;
+    return s;
+}
+
+std::vector<double> read_doubles(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    std::vector<double> v(bytes.size() / sizeof(double));
+    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(double));
+    return v;
+}
+
+const char* const sq_x = "1,2,3,4,5";
+const char* const sq_y = "1,4,9,16,25";
+
+// --- polint ---------------------------------------------------------------
+
+TEST(PolintStop, DuplicateAbscissas) {
+    const std::string second =
+        " i, n, m           2           3           1  xa=" +
+        reals({"  1.0000000000000000     ", "  2.0000000000000000     ",
+               "  2.0000000000000000     "}) +
+        "  ya=" +
+        reals({"  5.0000000000000000     ", "  6.0000000000000000     ",
+               "  7.0000000000000000     "});
+    ASSERT_EQ(second.size(), 210u);
+    expect_stop({"polint", "1,2,2", "5,6,7", "3", "1.5"},
+                rec(" failure in polint / dup points") + rec(second), 99);
+}
+
+TEST(PolintStop, DistinctAbscissasThatRoundTogether) {
+    const std::string second =
+        " i, n, m           1           3           1  xa=" +
+        reals({" 9.99999999999999945E-021", " 1.99999999999999989E-020",
+               "  1.0000000000000000     "}) +
+        "  ya=" +
+        reals({"  1.0000000000000000     ", "  2.0000000000000000     ",
+               "  3.0000000000000000     "});
+    expect_stop({"polint", "1e-20,2e-20,1", "1,2,3", "3", "1"},
+                rec(" failure in polint / dup points") + rec(second), 99);
+}
+
+TEST(PolintStop, MoreThanTenPoints) {
+    expect_stop({"polint", "seq:1:1:11", "seq:1:1:11", "11", "2.5"},
+                rec("          11 too many points in polint: error"), 98);
+}
+
+TEST(PolintRun, TenPointsReturn) {
+    const outcome r = run(mode::pipes, {"polint", "seq:1:1:10", "seq:2:2:10", "10", "2.5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "value 0x1.4p+2 dy " + r.out.substr(r.out.find("dy ") + 3));
+    EXPECT_EQ(r.err, "");
+}
+
+// --- nevtab ---------------------------------------------------------------
+
+TEST(NevtabStop, NoPointsReportedBeforeAShortTable) {
+    expect_stop({"nevtab", sq_x, sq_y, "-", "5", "0", "1"},
+                rec("           0 negative subscript in nevtab: error"), 94);
+    expect_stop({"nevtab", sq_x, sq_y, "-", "0", "-3", "1"},
+                rec("          -3 negative subscript in nevtab: error"), 94);
+}
+
+TEST(NevtabStop, ShortTable) {
+    expect_stop({"nevtab", "1", "1", "1", "1", "1", "0"},
+                rec("           1 dimension < 2 in nevtab: error"), 92);
+    expect_stop({"nevtabd", "-", "-", "1", "-7", "1", "0"},
+                rec("          -7 dimension < 2 in nevtab: error"), 92);
+}
+
+TEST(NevtabStop, WindowThatDoesNotFit) {
+    expect_stop({"nevtab", sq_x, sq_y, "2.5", "5", "1", "5"},
+                rec("           5           5 order too big in nevtab: error"), 93);
+    expect_stop({"nevtab", "seq:1:1:20", "seq:1:1:20", "2.5", "20", "1", "10"},
+                rec("          10          20 order too big in nevtab: error"), 93);
+    expect_stop({"nevtab", sq_x, sq_y, "2.5", "5", "1", "2147483647"},
+                rec("  2147483647           5 order too big in nevtab: error"), 93);
+}
+
+TEST(NevtabStop, PointBeyondEitherEndAfterEarlierResults) {
+    const std::string dims = rec("           5           2 =dimensions");
+    expect_stop({"nevtab", sq_x, sq_y, "2.5,6", "5", "2", "2"},
+                rec("x0 out of range  6.0000E+00  5.0000E+00  1.0000E+00") + dims, 991);
+    expect_stop({"nevtab", "5,4,3,2,1", sq_y, "2.5,0x1.fffffffffffffp-1", "5", "2", "2"},
+                rec("x0 out of range  1.0000E+00  5.0000E+00  1.0000E+00") + dims, 991);
+    expect_stop({"nevtabd", sq_x, sq_y, "2.5,5.000000000000001", "5", "2", "2"},
+                rec("x0 out of range  5.0000E+00  5.0000E+00  1.0000E+00") + dims, 991);
+}
+
+TEST(NevtabStop, ResultsBeforeTheFailingPointStayStored) {
+    char path[] = "/tmp/nevtabd-y0-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const outcome r = run(mode::pipes, {"nevtab", sq_x, sq_y, "2.5,1,6,3", "5", "4", "2", path});
+    EXPECT_EQ(r.status, 991 % 256);
+    const auto y0 = read_doubles(path);
+    unlink(path);
+    ASSERT_EQ(y0.size(), 4u);
+    EXPECT_EQ(y0[0], 6.25);
+    EXPECT_EQ(y0[1], 1.0);
+    std::uint64_t bits[2];
+    std::memcpy(bits, &y0[2], sizeof bits);
+    EXPECT_EQ(bits[0], 0x7ff4dead0000beefULL);  // never written
+    EXPECT_EQ(bits[1], 0x7ff4dead0000beefULL);
+}
+
+TEST(NevtabStop, EqualEndsAcceptOnlyThatValue) {
+    expect_stop({"nevtab", "1,2,1", "1,2,3", "1,1.5", "3", "2", "0"},
+                rec("x0 out of range  1.5000E+00  1.0000E+00  1.0000E+00") +
+                    rec("           3           2 =dimensions"),
+                991);
+}
+
+TEST(NevtabdStop, SizeLimit) {
+    const std::string first = " nxy too big       100001 >      100000";
+    const std::string second = "  or nx0y0 too big            1 >      750000";
+    const std::string records =
+        target_name() == "linux" ? rec(first + second) : rec(first) + rec(second);
+    expect_stop({"nevtabd", "-", "-", "-", "100001", "1", "1"}, records, 91);
+    const std::string second_big = "  or nx0y0 too big       750001 >      750000";
+    const std::string first_ok = " nxy too big          100 >      100000";
+    expect_stop({"nevtabd", "-", "-", "-", "100", "750001", "1"},
+                target_name() == "linux" ? rec(first_ok + second_big)
+                                         : rec(first_ok) + rec(second_big),
+                91);
+}
+
+TEST(NevtabdRun, AtTheLimitsProceeds) {
+    const outcome r = run(mode::pipes, {"nevtabd", "seq:0:1:100000", "seq:0:2:100000",
+                                        "seq:0:0.125:750000", "100000", "750000", "3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "750000 values\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(NevtabRun, InputsUnchangedAndResultsPrinted) {
+    const outcome r = run(mode::pipes, {"nevtab", sq_x, sq_y, "2.5,4.5,1,5", "5", "4", "2"});
+    EXPECT_EQ(r.status, 0);  // 3 would mean an input was written
+    EXPECT_EQ(r.out, "0x1.9p+2\n0x1.44p+4\n0x1p+0\n0x1.9p+4\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(HuntfRun, GuessUnchanged) {
+    const outcome r = run(mode::pipes, {"huntf", "1,2,3,4,5,6,7,8", "8", "4", "4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "j 4\n");
+}
+
+}  // namespace
