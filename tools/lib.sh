@@ -20,7 +20,8 @@ need_packages() {
 
 # Build tools and libraries of the native build and its tests.
 need_native_packages() {
-    need_packages cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev binutils
+    need_packages cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev binutils \
+        r-base-core r-base-dev r-cran-tinytest gfortran
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }

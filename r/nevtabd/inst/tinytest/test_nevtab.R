@@ -1,0 +1,64 @@
+library(nevtabd)
+
+sq_x <- c(1, 2, 3, 4, 5)
+sq_y <- sq_x^2
+
+## Known values, bit for bit: list(x, y, x0, order, expected).
+cases <- list(
+    list(sq_x, sq_y, c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
+    list(sq_x, sq_y, 2.5, 1, 6.5),
+    list(sq_x, sq_y, c(2.5, 1), 0, c(4, 1)),
+    ## order 0 at a knot depends on the path: one batch is one call
+    list(sq_x, sq_y, 5, 0, 16),
+    list(sq_x, sq_y, c(4.5, 5), 0, c(16, 25)),
+    list(sq_x, sq_y, c(3, 3), 0, c(4, 9)),
+    list(sq_x, sq_y, c(3.5, 3), 0, c(9, 9)),
+    list(rev(sq_x), rev(sq_y), c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
+    list(rev(sq_x), rev(sq_y), 2.5, 0, 9),
+    list(1:5, (1:5)^2, 2.5, 1L, 6.5)  # integers are taken as reals
+)
+for (k in seq_along(cases)) {
+    cs <- cases[[k]]
+    expect_identical(nevtab(cs[[1]], cs[[2]], cs[[3]], order = cs[[4]]), cs[[5]],
+                     info = paste("case", k))
+}
+
+## Polynomials of the window's degree are reproduced wherever it lies.
+xt <- seq(-2, 3, by = 0.25)
+xe <- seq(-2, 3, length.out = 301)
+for (ord in 0:5) {
+    p <- function(t) (t + 0.5)^ord - 2 * t
+    if (ord == 1) p <- function(t) 3 * t - 1
+    if (ord == 0) next
+    expect_equal(nevtab(xt, p(xt), xe, order = ord), p(xe), tolerance = 1e-12,
+                 info = paste("order", ord))
+}
+expect_identical(nevtab(xt, xt^2, xt, order = 0), xt^2)  # at the knots, order 0 is the table
+
+## Order 1 is linear interpolation, as approx().
+set.seed(7)
+xr <- cumsum(runif(200, 0.1, 1))
+yr <- sin(xr)
+x0 <- runif(1000, min(xr), max(xr))
+expect_equal(nevtab(xr, yr, x0, order = 1), approx(xr, yr, x0)$y, tolerance = 1e-14)
+
+## NA and NaN points give NA; the others are the batch without them.
+x0na <- c(2.5, NA, 4.5, NaN, 1)
+expect_identical(nevtab(sq_x, sq_y, x0na, order = 2), c(6.25, NA, 20.25, NA, 1))
+expect_identical(nevtab(sq_x, sq_y, c(3, NA, 3), order = 0), c(4, NA, 9))
+expect_identical(nevtab(sq_x, sq_y, c(NA_real_, NaN), order = 2), c(NA_real_, NA_real_))
+expect_identical(nevtab(sq_x, sq_y, numeric(0)), numeric(0))
+
+## outside = "NA", as approx() does; the ends are in the table.
+expect_identical(nevtab(sq_x, sq_y, c(0, 1, 2.5, 5, 5.000000000000001, -Inf, Inf),
+                        order = 2, outside = "NA"),
+                 c(NA, 1, 6.25, 25, NA, NA, NA))
+expect_identical(nevtab(rev(sq_x), rev(sq_y), c(0.5, 2.5, 6), order = 2, outside = "NA"),
+                 c(NA, 6.25, NA))
+
+## Beyond the checking entry's limits (100000 table points, 750000 points):
+## y = 2x on whole numbers at multiples of 1/8 is exact at order 1.
+big_x <- as.double(0:100000)
+big_x0 <- seq(0, 100000, length.out = 800001)
+expect_identical(nevtab(big_x, 2 * big_x, big_x0, order = 1), 2 * big_x0)
+expect_identical(nevtab(big_x, 2 * big_x, rev(big_x0), order = 3), 2 * rev(big_x0))

@@ -1,0 +1,1 @@
+../../../../diag/end_process.h
