@@ -22,6 +22,11 @@
 
 #include "nevtabd.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 std::vector<double> parse_list(const char* s) {
@@ -73,6 +78,15 @@ void save_y0() {
     }
 }
 
+// The call itself runs with the runtime's default (text) mode on standard
+// output, as in a host; the driver's own report is then the same bytes on
+// every platform.
+void report_mode() {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 int usage() {
     std::fprintf(stderr, "usage: nevtabd_driver polint|huntf|nevtab|nevtabd ARGS...\n");
     return 2;
@@ -90,6 +104,7 @@ int main(int argc, char** argv) {
         const double x = std::strtod(argv[5], nullptr);
         double dy = -1.5;  // visible if never written
         const double v = polint_(xa.data(), ya.data(), &n, &x, &dy);
+        report_mode();
         std::printf("value %a dy %a\n", v, dy);
         return same(xa, xa0) && same(ya, ya0) ? 0 : 3;
     }
@@ -100,6 +115,7 @@ int main(int argc, char** argv) {
         const double x = std::strtod(argv[4], nullptr);
         const int jlo1 = parse_int(argv[5]);
         const int j = huntf_(xx.data(), &n, &x, &jlo1);
+        report_mode();
         std::printf("j %d\n", j);
         return same(xx, xx0) && jlo1 == parse_int(argv[5]) ? 0 : 3;
     }
@@ -119,6 +135,7 @@ int main(int argc, char** argv) {
             nevtab_(x.data(), y.data(), x0.data(), y0.data(), &nxy, &nx0y0, &order);
         else
             nevtabd_(x.data(), y.data(), x0.data(), y0.data(), &nxy, &nx0y0, &order);
+        report_mode();
         if (y0.size() <= 64)
             for (double v : y0) std::printf("%a\n", v);
         else

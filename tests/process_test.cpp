@@ -125,7 +125,11 @@ outcome run(mode m, const std::vector<std::string>& args) {
         case mode::terminal: {
             termios raw{};
             cfmakeraw(&raw);  // no line-end translation: the bytes as written
-            EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+            // Wide enough that a console drawn on it (Wine's) wraps no record.
+            winsize size{};
+            size.ws_row = 100;
+            size.ws_col = 1000;
+            EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, &size), 0);
             break;
         }
     }
@@ -179,6 +183,26 @@ outcome run(mode m, const std::vector<std::string>& args) {
     return r;
 }
 
+// A Windows console is a grid, not a byte stream: under Wine, a terminal
+// receives the console as drawn, with cursor and erase sequences, every line
+// ended by CRLF and trailing blanks not drawn. Both sides are compared as
+// drawn lines: the order of records and stop line, and each line's text.
+std::string console_lines(const std::string& s) {
+    std::string lines, line;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+            i += 2;
+            while (i < s.size() && !(s[i] >= '@' && s[i] <= '~')) ++i;
+        } else if (s[i] == '\n') {
+            lines += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+            line.clear();
+        } else if (s[i] != '\r') {
+            line += s[i];
+        }
+    }
+    return lines + line;
+}
+
 // A refusal: records on standard output, "STOP code" on standard error.
 // Where the two streams meet, the stop line comes first unless standard
 // output is a terminal, which receives each record as it ends.
@@ -195,7 +219,12 @@ void expect_stop(const std::vector<std::string>& args, const std::string& record
                 EXPECT_EQ(r.err, stop);
                 break;
             case mode::merged: EXPECT_EQ(r.out, stop + records); break;
-            case mode::terminal: EXPECT_EQ(r.out, records + stop); break;
+            case mode::terminal:
+                if (target_name() == "windows")
+                    EXPECT_EQ(console_lines(r.out), console_lines(records + stop));
+                else
+                    EXPECT_EQ(r.out, records + stop);
+                break;
         }
     }
 }
@@ -316,6 +345,21 @@ TEST(NevtabStop, EqualEndsAcceptOnlyThatValue) {
                 rec("x0 out of range  1.5000E+00  1.0000E+00  1.0000E+00") +
                     rec("           3           2 =dimensions"),
                 991);
+}
+
+// With x(nxy) NaN and x(1) not, Linux takes NaN for both bounds, so no point
+// fails; elsewhere both bounds are x(1).
+TEST(NevtabStop, NaNAtTheLastEnd) {
+    const std::vector<std::string> args = {"nevtab", "1,2,3,4,nan", sq_y, "1,2.5", "5", "2", "1"};
+    if (target_name() == "linux") {
+        const outcome r = run(mode::pipes, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        return;
+    }
+    const std::string range = rec("x0 out of range  2.5000E+00  1.0000E+00  1.0000E+00");
+    EXPECT_EQ(range.size(), target_name() == "windows" ? 53u : 52u);
+    expect_stop(args, range + rec("           5           2 =dimensions"), 991);
 }
 
 TEST(NevtabdStop, SizeLimit) {

@@ -1,0 +1,35 @@
+# macOS: the dylib is found by R through its install name, relative to the
+# loader's rpath. It is linked against R's shared library because R packages
+# on macOS are; it calls nothing in R, so a build without R works as well.
+find_program(NEVTABD_R_EXECUTABLE R)
+set(_nevtabd_r_home "")
+if(NEVTABD_R_EXECUTABLE)
+  execute_process(COMMAND "${NEVTABD_R_EXECUTABLE}" RHOME
+                  OUTPUT_VARIABLE _nevtabd_r_home OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+endif()
+# R's own lib/libR.dylib first, else the framework (found as R.framework).
+find_library(NEVTABD_R_LIBRARY NAMES R
+             HINTS "${_nevtabd_r_home}/lib"
+             PATHS /Library/Frameworks)
+if(NEVTABD_R_LIBRARY)
+  set(_nevtabd_link_r_default ON)
+else()
+  set(_nevtabd_link_r_default OFF)
+endif()
+option(NEVTABD_LINK_R "Link the dylib against R's shared library (found: ${NEVTABD_R_LIBRARY})"
+       ${_nevtabd_link_r_default})
+
+function(nevtabd_platform_settings target)
+  set_target_properties(${target} PROPERTIES
+    MACOSX_RPATH ON
+    INSTALL_NAME_DIR "@rpath"
+    BUILD_WITH_INSTALL_NAME_DIR ON)
+  if(NEVTABD_LINK_R)
+    if(NOT NEVTABD_R_LIBRARY)
+      message(FATAL_ERROR "NEVTABD_LINK_R is ON but R's library was not found; "
+                          "set NEVTABD_R_LIBRARY or turn NEVTABD_LINK_R off")
+    endif()
+    target_link_libraries(${target} PRIVATE "${NEVTABD_R_LIBRARY}")
+  endif()
+endfunction()

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Windows DLL, cross-built with mingw-w64, and its tests under Wine: the
+# unit and thread tests as Windows programs, the process harness of a native
+# build watching the Windows driver, exit codes as a Windows parent sees
+# them, the DLL's exports and imports, and results compared bit for bit with
+# the native build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. tools/lib.sh
+need_native_packages
+need_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
+
+# Debian keeps wine64 off the PATH; find it through its package, loudly.
+wine=$(command -v wine64 || dpkg -L wine64 | grep -E '/wine64$' | head -n 1 || true)
+if [ -z "$wine" ] || [ ! -x "$wine" ]; then
+    echo "windows suite: wine64 not found (package wine64)" >&2
+    exit 1
+fi
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver="$(dirname "$wine")/wineserver"
+if [ ! -x "$wineserver" ]; then
+    echo "windows suite: wineserver not found beside $wine" >&2
+    exit 1
+fi
+
+WINEPREFIX=$(mktemp -d /tmp/nevtabd-wine-XXXXXX)
+export WINEPREFIX WINEDEBUG=-all
+cleanup() {
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+# One server for the whole run, so each program starts in milliseconds, and
+# Wine's services started here, away from the pipes the tests read: a
+# service that inherited a test's pipe would keep it open.
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" wineboot --init </dev/null >/dev/null 2>&1
+
+top=$PWD
+cmake -S . -B build-win/host -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-win/host -j 4 --target process_tests nevtabd_crosscheck
+
+# GoogleTest for mingw, from the sources Debian ships.
+cmake -S /usr/src/googletest -B build-win/gtest-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/export/mingw-w64-x86_64.cmake" -DBUILD_GMOCK=OFF \
+    -DCMAKE_INSTALL_PREFIX="$top/build-win/gtest"
+cmake --build build-win/gtest-build -j 4
+cmake --install build-win/gtest-build >/dev/null
+
+cmake -S . -B build-win/cross -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/export/mingw-w64-x86_64.cmake" \
+    -DGTest_DIR="$top/build-win/gtest/lib/cmake/GTest" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
+    -DNEVTABD_HOST_BUILD="$top/build-win/host"
+cmake --build build-win/cross -j 4
+
+log=$(mktemp)
+ctest --test-dir build-win/cross -j 4 --output-on-failure --no-tests=error 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+skipped=0
+grep -E -q '\*\*\*Skipped|Not Run|tests did not run|\[  SKIPPED \]' "$log" && skipped=1
+rm -f "$log"
+if [ "$status" -ne 0 ]; then
+    echo "windows suite: tests failed" >&2
+    exit 1
+fi
+if [ "$skipped" -ne 0 ]; then
+    echo "windows suite: some tests were skipped" >&2
+    exit 1
+fi
