@@ -1,17 +1,30 @@
 # macOS: the dylib is found by R through its install name, relative to the
 # loader's rpath. It is linked against R's shared library because R packages
 # on macOS are; it calls nothing in R, so a build without R works as well.
-find_program(NEVTABD_R_EXECUTABLE R)
-set(_nevtabd_r_home "")
-if(NEVTABD_R_EXECUTABLE)
-  execute_process(COMMAND "${NEVTABD_R_EXECUTABLE}" RHOME
-                  OUTPUT_VARIABLE _nevtabd_r_home OUTPUT_STRIP_TRAILING_WHITESPACE
-                  ERROR_QUIET)
+# The record layouts use std::to_chars for doubles, which the system's
+# libc++ has from macOS 13.3 on; an older target fails to compile them.
+if(CMAKE_OSX_DEPLOYMENT_TARGET AND CMAKE_OSX_DEPLOYMENT_TARGET VERSION_LESS 13.3)
+  message(FATAL_ERROR "the dylib needs CMAKE_OSX_DEPLOYMENT_TARGET 13.3 or later "
+                      "(std::to_chars for doubles), got ${CMAKE_OSX_DEPLOYMENT_TARGET}")
 endif()
-# R's own lib/libR.dylib first, else the framework (found as R.framework).
-find_library(NEVTABD_R_LIBRARY NAMES R
+
+set(_nevtabd_r_home "")
+if(NOT CMAKE_CROSSCOMPILING)  # the build host's R is of another platform
+  find_program(NEVTABD_R_EXECUTABLE R)
+  if(NEVTABD_R_EXECUTABLE)
+    execute_process(COMMAND "${NEVTABD_R_EXECUTABLE}" RHOME
+                    OUTPUT_VARIABLE _nevtabd_r_home OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+endif()
+# R's own lib/libR.dylib first, else the framework (R.framework).
+find_library(NEVTABD_R_LIBRARY NAMES libR.dylib R
              HINTS "${_nevtabd_r_home}/lib"
              PATHS /Library/Frameworks)
+if(NEVTABD_R_LIBRARY AND NOT NEVTABD_R_LIBRARY MATCHES "(\\.dylib|\\.tbd|\\.framework)$")
+  message(STATUS "Not a macOS library, not linked: ${NEVTABD_R_LIBRARY}")
+  set(NEVTABD_R_LIBRARY "")
+endif()
 if(NEVTABD_R_LIBRARY)
   set(_nevtabd_link_r_default ON)
 else()
