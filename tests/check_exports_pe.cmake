@@ -1,5 +1,6 @@
 # The built DLL exports exactly the listed names, undecorated, and imports
 # only from the system's kernel and C runtime.
+cmake_policy(VERSION 3.21)
 execute_process(COMMAND ${OBJDUMP} -p "${LIB}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump -p failed on ${LIB}")
