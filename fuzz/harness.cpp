@@ -1,5 +1,7 @@
 #include "fuzz/harness.h"
 
+#include "include/nevtabd.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -61,34 +63,78 @@ constexpr std::size_t special_count = sizeof special_values / sizeof special_val
 // A value that is neither the untouched pattern nor able to turn into it.
 double clean(double v) { return bits(v) == untouched_bits ? from_bits(untouched_bits ^ 1) : v; }
 
-// The descriptors of the process before any call, and the terminal each
-// call writes to: as on a terminal, the library passes every record on as
-// soon as it ends, so nothing waits in its buffer between calls.
+// How a call's bytes are caught. The library asks once, at its first write,
+// whether standard output is a terminal, and on a terminal passes each record
+// on as soon as it ends. So the first write goes to a terminal (a refusal
+// made at start-up) and nothing ever waits in the library's buffer; after
+// that each call writes into a pipe, which holds every byte by the time the
+// call returns. Should the library ever keep records back, the checks of the
+// next refusal fail on the missing lines.
+// Where the harness's own reports go: the real standard error, once saved.
+int report_fd = 2;
+
 struct streams {
-    int out = -1, err = -1, master = -1, slave = -1;
+    int out = -1, err = -1;    // the process's own standard output and error
+    int from = -1, into = -1;  // the pipe every call writes to
 };
+
+std::string read_until(int fd, std::string_view end) {
+    std::string got;
+    while (got.size() < end.size() || std::string_view(got).substr(got.size() - end.size()) != end) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, 10000);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) fail("terminal output never arrived", got);
+        char buf[512];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail("terminal read");
+        got.append(buf, std::size_t(n));
+    }
+    return got;
+}
 
 streams& io() {
     static streams s = [] {
         streams t;
-        termios raw{};
-        cfmakeraw(&raw);  // bytes as written: no line-end translation
-        if (openpty(&t.master, &t.slave, nullptr, &raw, nullptr) != 0) {
-            std::perror("fuzz harness: openpty");
-            std::abort();
-        }
         t.out = dup(1);
         t.err = dup(2);
+        report_fd = t.err;
 #ifdef NEVTABD_FUZZ_ASAN
         // Reports during a call must reach the real standard error.
         __sanitizer_set_report_fd(reinterpret_cast<void*>(std::intptr_t(t.err)));
 #endif
+        int p[2];
+        if (pipe2(p, O_CLOEXEC) != 0) fail("pipe");
+        t.from = p[0];
+        t.into = p[1];
+        fcntl(t.from, F_SETFL, fcntl(t.from, F_GETFL) | O_NONBLOCK);
+
+        int master = -1, slave = -1;
+        termios raw{};
+        cfmakeraw(&raw);  // bytes as written: no line-end translation
+        if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) fail("openpty");
+        dup2(slave, 1);
+        dup2(slave, 2);
+        const int n = 11;
+        double v = 0;
+        int code = 0;
+        try {
+            v = polint_(&v, &v, &n, &v, &v);
+        } catch (const refusal& r) {
+            code = r.code;
+        }
+        dup2(t.out, 1);
+        dup2(t.err, 2);
+        const std::string got = read_until(master, "STOP 98\n");
+        if (code != 98 || got != std::string(10, ' ') + "11 too many points in polint: error\nSTOP 98\n")
+            fail("start-up refusal", got);
+        close(master);
+        close(slave);
         return t;
     }();
     return s;
 }
-
-constexpr std::string_view marker = "\x1d\x1d" "end of call" "\x1d\n";
 
 std::string int_text(std::int32_t v) {
     char s[16];
@@ -183,7 +229,7 @@ std::string range_field_mismatch(std::string_view f, double v) {
 }  // namespace
 
 void fail(const char* what, const std::string& detail) {
-    const int fd = io().err >= 0 ? io().err : 2;
+    const int fd = report_fd;
     const std::string msg = "fuzz check failed: " + std::string(what) +
                             (detail.empty() ? "" : ": " + detail) + "\n";
     if (::write(fd, msg.data(), msg.size()) < 0) {
@@ -230,7 +276,10 @@ double input::real() {
 }
 
 void input::table(double* out, std::size_t n) {
-    const std::uint8_t mode = byte() % 5;
+    // Long tables are arithmetic: sorting or reading 10^5 values per input
+    // would slow the fuzzer a hundredfold for no new paths.
+    const std::uint8_t pick = byte();
+    const int mode = n > 4096 ? 1 : pick % 5;
     switch (mode) {
         case 0:
             for (std::size_t i = 0; i < n; ++i) out[i] = real();
@@ -303,8 +352,8 @@ std::uint64_t bits(double v) {
 
 void begin_call() {
     const streams& s = io();
-    dup2(s.slave, 1);
-    dup2(s.slave, 2);
+    dup2(s.into, 1);
+    dup2(s.into, 2);
 }
 
 outcome end_call(bool refused, int code) {
@@ -314,29 +363,17 @@ outcome end_call(bool refused, int code) {
     outcome o;
     o.refused = refused;
     o.code = code;
-    // The marker follows whatever the call wrote; once it is read, all is.
-    // The fuzzer's timer interrupts system calls: retry them.
-    for (std::size_t done = 0; done < marker.size();) {
-        const ssize_t n = ::write(s.slave, marker.data() + done, marker.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail("marker write", std::strerror(errno));
-        done += std::size_t(n);
-    }
-    std::string got;
-    while (got.size() < marker.size() ||
-           std::string_view(got).substr(got.size() - marker.size()) != marker) {
-        pollfd p{s.master, POLLIN, 0};
-        const int r = poll(&p, 1, 10000);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) fail("output never arrived", got);
+    for (;;) {
         char buf[4096];
-        const ssize_t n = ::read(s.master, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail("terminal read");
-        got.append(buf, std::size_t(n));
+        const ssize_t n = ::read(s.from, buf, sizeof buf);
+        if (n > 0) {
+            o.out.append(buf, std::size_t(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;  // the fuzzer's timer interrupts system calls
+        } else {
+            break;  // EAGAIN: the pipe is empty
+        }
     }
-    got.resize(got.size() - marker.size());
-    o.out = std::move(got);
     return o;
 }
 

@@ -35,7 +35,9 @@ void note() {
 }  // namespace
 
 #ifdef NOHEAP_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// Declared here: not every compiler ships the header that has it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
 
 namespace {
 void on_malloc(const volatile void*, std::size_t) { note(); }
