@@ -2,6 +2,10 @@
 # A short run of each fuzz target (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer), from the committed corpus; about a minute in
 # all. New inputs go to a scratch directory, not into the repository.
+#
+# NEVTABD_FUZZ_SECONDS sets the time per target (the four run at once), and
+# NEVTABD_FUZZ_WORK an existing directory that keeps the new inputs and any
+# reproducers afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
@@ -13,8 +17,12 @@ targets=(polint huntf nevtab nevtabd)
 cmake --preset fuzz
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${NEVTABD_FUZZ_WORK:-}" ]; then
+    work=$NEVTABD_FUZZ_WORK
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
 cores=$(nproc)
 [ "$cores" -gt 6 ] && cores=6
 pids=()
