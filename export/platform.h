@@ -9,14 +9,15 @@
 
 namespace nevtabd {
 
-enum class target { linux, windows, macos };
+// gnu_linux, not linux: GNU dialects predefine `linux` as a macro.
+enum class target { gnu_linux, windows, macos };
 
 #if defined(_WIN32)
 inline constexpr target this_target = target::windows;
 #elif defined(__APPLE__)
 inline constexpr target this_target = target::macos;
 #elif defined(__linux__)
-inline constexpr target this_target = target::linux;
+inline constexpr target this_target = target::gnu_linux;
 #else
 #error "nevtabd: unknown platform; add it here with its line end and rules"
 #endif
@@ -32,10 +33,10 @@ constexpr std::string_view line_end(target t) {
 }
 
 // Linux writes the size-limit message as one record, the others as two.
-constexpr bool size_message_combined(target t) { return t == target::linux; }
+constexpr bool size_message_combined(target t) { return t == target::gnu_linux; }
 
 // Linux takes x(nxy) for both bounds of the range check when either end is NaN.
-constexpr bool range_nan_takes_last(target t) { return t == target::linux; }
+constexpr bool range_nan_takes_last(target t) { return t == target::gnu_linux; }
 
 }  // namespace nevtabd
 

@@ -24,7 +24,7 @@ TEST(SizeLimitMessage, OneRecordOnLinuxTwoElsewhere) {
         std::string bytes;
     };
     const row rows[] = {
-        {target::linux, first + second + "\n"},
+        {target::gnu_linux, first + second + "\n"},
         {target::macos, first + "\n" + second + "\n"},
         {target::windows, first + "\r\n" + second + "\r\n"},
     };
@@ -44,13 +44,13 @@ TEST(RangeBounds, NaNRulePerTarget) {
     };
     // The rules part only when x(nxy) is NaN and x(1) is not.
     const row rows[] = {
-        {1, 5, target::linux, 5, 1},
+        {1, 5, target::gnu_linux, 5, 1},
         {5, 1, target::windows, 5, 1},
-        {5, 1, target::linux, 5, 1},
-        {nan, 5, target::linux, 5, 5},
+        {5, 1, target::gnu_linux, 5, 1},
+        {nan, 5, target::gnu_linux, 5, 5},
         {nan, 5, target::windows, 5, 5},
         {nan, 5, target::macos, 5, 5},
-        {1, nan, target::linux, nan, nan},
+        {1, nan, target::gnu_linux, nan, nan},
         {1, nan, target::windows, 1, 1},
         {1, nan, target::macos, 1, 1},
         {3, 3, target::macos, 3, 3},
@@ -65,7 +65,7 @@ TEST(RangeBounds, NaNRulePerTarget) {
 
 TEST(LineEnd, CrLfOnWindowsOnly) {
     EXPECT_EQ(nevtabd::line_end(target::windows), "\r\n");
-    EXPECT_EQ(nevtabd::line_end(target::linux), "\n");
+    EXPECT_EQ(nevtabd::line_end(target::gnu_linux), "\n");
     EXPECT_EQ(nevtabd::line_end(target::macos), "\n");
 }
 
