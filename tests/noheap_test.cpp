@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -119,6 +120,8 @@ TEST(NoHeap, TheCounterSeesAllocations) {
     EXPECT_GE(allocations_during([] { plain_free(plain_malloc(24)); }), 1);
     EXPECT_GE(allocations_during([] { kept = new std::vector<double>(100); }), 1);
     delete kept;
+    // From inside a shared library (libc's strdup), as the routines would.
+    EXPECT_GE(allocations_during([] { plain_free(strdup("twelve bytes")); }), 1);
 }
 
 TEST(NoHeap, SuccessfulCallsAllocateNothing) {
