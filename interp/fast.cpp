@@ -14,6 +14,13 @@
 namespace nevtabd {
 namespace {
 
+struct locator {
+    const double* x;  // the table, x(i) = x[i - 1]
+    std::int32_t n;
+    bool ascnd;
+    int bits;  // bit length of n: bounds the steps of either phase of the hunt
+};
+
 // Four lanes in plain C++; the compiler may map them to whatever vector
 // registers the baseline target has. Each operation is the scalar one.
 namespace portable {
@@ -24,6 +31,9 @@ struct table {
 };
 
 inline constexpr std::int32_t lanes = 4;
+inline constexpr int chains = 1;
+inline constexpr bool has_hunt_far = false;
+inline void hunt_far(const locator&, const double*, std::int32_t*) {}
 struct V {
     double v[lanes];
 };
@@ -122,6 +132,80 @@ inline M either(M a, M b) { return {_mm256_or_pd(a.m, b.m)}; }
 inline V pick(M m, V a, V b) { return {_mm256_blendv_pd(b.v, a.v, m.m)}; }
 inline bool any(M m) { return _mm256_movemask_pd(m.m) != 0; }
 inline void store(V v, double* out) { _mm256_storeu_pd(out, v.v); }
+
+// The plain hunt for chains = 8 searches, point xs[s] from guess kk[s];
+// kk[s] receives the answer. Four searches per register, every branch of
+// the hunt a blend; each phase is stepped often enough for the longest
+// search (bits + 1 steps, bits the bit length of n) and a finished search
+// idles, reading x(1).
+inline constexpr int chains = 16;
+inline constexpr bool has_hunt_far = true;
+using I = __m256i;
+inline I as_i(__m256d m) { return _mm256_castpd_si256(m); }
+inline I pick_i(I m, I a, I b) {  // m ? a : b
+    return as_i(_mm256_blendv_pd(_mm256_castsi256_pd(b), _mm256_castsi256_pd(a),
+                                 _mm256_castsi256_pd(m)));
+}
+inline __m256d at(const double* base, I i) { return _mm256_i64gather_pd(base, i, 8); }
+inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
+    const I ones = _mm256_set1_epi64x(-1);
+    const I one = _mm256_set1_epi64x(1);
+    const I zero = _mm256_setzero_si256();
+    const I n = _mm256_set1_epi64x(t.n);
+    const I n1 = _mm256_set1_epi64x(std::int64_t(t.n) + 1);
+    // A comparison "equals ascnd": kept as is when ascending, inverted otherwise.
+    const I flip = t.ascnd ? zero : ones;
+    const double* base = t.x - 1;  // base[i] = x(i), read only at 1 <= i <= n
+    // The groups of four are stepped together, so that their misses overlap.
+    constexpr int G = chains / 4;
+    __m256d x[G];
+    I jlo[G], jhi[G], inc[G], up[G], on[G];
+    for (int g = 0; g < G; ++g) {
+        x[g] = _mm256_loadu_pd(xs + 4 * g);
+        const I guess = _mm256_set_epi64x(kk[4 * g + 3], kk[4 * g + 2], kk[4 * g + 1], kk[4 * g]);
+        on[g] = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi64(one, guess),
+                                                    _mm256_cmpgt_epi64(guess, n)),
+                                    ones);
+        up[g] = _mm256_xor_si256(
+            as_i(_mm256_cmp_pd(x[g], at(base, pick_i(on[g], guess, one)), _CMP_GE_OQ)), flip);
+        jlo[g] = pick_i(on[g], guess, zero);
+        jhi[g] = pick_i(on[g], guess, n1);
+        inc[g] = one;
+    }
+    for (int it = 0; it <= t.bits; ++it) {
+        for (int g = 0; g < G; ++g) {
+            const I i = pick_i(up[g], _mm256_add_epi64(jlo[g], inc[g]), _mm256_sub_epi64(jhi[g], inc[g]));
+            const I out = pick_i(up[g], _mm256_cmpgt_epi64(i, n), _mm256_cmpgt_epi64(one, i));
+            const __m256d v = at(base, pick_i(out, one, i));
+            const I go = _mm256_xor_si256(pick_i(up[g], as_i(_mm256_cmp_pd(x[g], v, _CMP_GE_OQ)),
+                                                 as_i(_mm256_cmp_pd(x[g], v, _CMP_LT_OQ))),
+                                          flip);
+            const I move = _mm256_and_si256(_mm256_andnot_si256(out, go), on[g]);
+            const I stop = _mm256_andnot_si256(move, on[g]);
+            const I end = pick_i(out, pick_i(up[g], n1, zero), i);
+            jlo[g] = pick_i(up[g], pick_i(move, i, jlo[g]), pick_i(stop, end, jlo[g]));
+            jhi[g] = pick_i(up[g], pick_i(stop, end, jhi[g]), pick_i(move, i, jhi[g]));
+            inc[g] = pick_i(move, _mm256_add_epi64(inc[g], inc[g]), inc[g]);
+            on[g] = move;
+        }
+    }
+    for (int it = 0; it <= t.bits; ++it) {
+        for (int g = 0; g < G; ++g) {
+            const I open =
+                _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_sub_epi64(jhi[g], jlo[g]), one), ones);
+            const I jm = _mm256_srli_epi64(_mm256_add_epi64(jhi[g], jlo[g]), 1);
+            const I gt = _mm256_xor_si256(
+                as_i(_mm256_cmp_pd(x[g], at(base, pick_i(open, jm, one)), _CMP_GT_OQ)), flip);
+            jlo[g] = pick_i(_mm256_and_si256(open, gt), jm, jlo[g]);
+            jhi[g] = pick_i(_mm256_andnot_si256(gt, open), jm, jhi[g]);
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        alignas(32) std::int64_t r[4];
+        _mm256_store_si256(reinterpret_cast<I*>(r), jlo[g]);
+        for (int l = 0; l < 4; ++l) kk[4 * g + l] = std::int32_t(r[l]);
+    }
+}
 
 #include "interp/fast_kernels.inc"
 

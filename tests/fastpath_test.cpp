@@ -293,7 +293,7 @@ TEST(FastPath, RandomTablesEveryOrderAndBatchOrder) {
             for (batch_order o : {batch_order::sorted, batch_order::reversed, batch_order::drawn}) {
                 const auto x = make_table(s, n, rng);
                 const auto y = ordinates(x);
-                const auto x0 = make_points(x, 1 + int(rng() % 300), o, rng);
+                const auto x0 = make_points(x, 1 + int(rng() % 1200), o, rng);
                 for (int order = -2; order <= std::min(9, n - 1); ++order) {
                     const std::string what = std::string(shape_name[int(s)]) + " nxy " +
                                              std::to_string(n) + " batch " +
