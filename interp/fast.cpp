@@ -79,6 +79,10 @@ inline bool any(M m) {
 inline void store(V v, double* out) {
     for (int l = 0; l < lanes; ++l) out[l] = v.v[l];
 }
+template <int N>
+inline void load_window(const double* const* p, V* w) {
+    for (int i = 0; i < N; ++i) w[i] = load(p, i);
+}
 
 #include "interp/fast_kernels.inc"
 
@@ -132,6 +136,32 @@ inline M either(M a, M b) { return {_mm256_or_pd(a.m, b.m)}; }
 inline V pick(M m, V a, V b) { return {_mm256_blendv_pd(b.v, a.v, m.m)}; }
 inline bool any(M m) { return _mm256_movemask_pd(m.m) != 0; }
 inline void store(V v, double* out) { _mm256_storeu_pd(out, v.v); }
+
+// w[i] = load(p, i) for i < N: whole rows read and transposed, four or two
+// elements at a time, never beyond p[l][N - 1].
+template <int N>
+inline void load_window(const double* const* p, V* w) {
+    int i = 0;
+    for (; i + 4 <= N; i += 4) {
+        const __m256d r0 = _mm256_loadu_pd(p[0] + i), r1 = _mm256_loadu_pd(p[1] + i);
+        const __m256d r2 = _mm256_loadu_pd(p[2] + i), r3 = _mm256_loadu_pd(p[3] + i);
+        const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+        const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+        w[i] = {_mm256_permute2f128_pd(t0, t2, 0x20)};
+        w[i + 1] = {_mm256_permute2f128_pd(t1, t3, 0x20)};
+        w[i + 2] = {_mm256_permute2f128_pd(t0, t2, 0x31)};
+        w[i + 3] = {_mm256_permute2f128_pd(t1, t3, 0x31)};
+    }
+    for (; i + 2 <= N; i += 2) {
+        const __m256d r02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[0] + i)),
+                                                 _mm_loadu_pd(p[2] + i), 1);
+        const __m256d r13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[1] + i)),
+                                                 _mm_loadu_pd(p[3] + i), 1);
+        w[i] = {_mm256_unpacklo_pd(r02, r13)};
+        w[i + 1] = {_mm256_unpackhi_pd(r02, r13)};
+    }
+    for (; i < N; ++i) w[i] = load(p, i);
+}
 
 // The plain hunt for chains = 8 searches, point xs[s] from guess kk[s];
 // kk[s] receives the answer. Four searches per register, every branch of
