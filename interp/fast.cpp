@@ -34,6 +34,7 @@ inline constexpr std::int32_t lanes = 4;
 inline constexpr int chains = 1;
 inline constexpr bool has_hunt_far = false;
 inline void hunt_far(const locator&, const double*, std::int32_t*) {}
+inline void bisect_far(const locator&, const double*, std::int32_t*, bool*) {}
 struct V {
     double v[lanes];
 };
@@ -234,6 +235,57 @@ inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
         alignas(32) std::int64_t r[4];
         _mm256_store_si256(reinterpret_cast<I*>(r), jlo[g]);
         for (int l = 0; l < 4; ++l) kk[4 * g + l] = std::int32_t(r[l]);
+    }
+}
+
+// For a strictly monotonic table: the bracket of each of the chains points
+// xs[s] by bisection over the whole table (the plain hunt without a guess),
+// and whether the point lies strictly inside it: x(j) and x(j+1) both exist
+// and x is strictly between them. Then every hunt, from any guess, gives j.
+inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool* inside) {
+    const I one = _mm256_set1_epi64x(1);
+    const I ones = _mm256_set1_epi64x(-1);
+    const I flip = t.ascnd ? _mm256_setzero_si256() : ones;
+    const I n = _mm256_set1_epi64x(t.n);
+    const double* base = t.x - 1;
+    constexpr int G = chains / 4;
+    __m256d x[G];
+    I jlo[G], jhi[G];
+    for (int g = 0; g < G; ++g) {
+        x[g] = _mm256_loadu_pd(xs + 4 * g);
+        jlo[g] = _mm256_setzero_si256();
+        jhi[g] = _mm256_set1_epi64x(std::int64_t(t.n) + 1);
+    }
+    for (int it = 0; it <= t.bits; ++it) {
+        for (int g = 0; g < G; ++g) {
+            const I open =
+                _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_sub_epi64(jhi[g], jlo[g]), one), ones);
+            const I jm = _mm256_srli_epi64(_mm256_add_epi64(jhi[g], jlo[g]), 1);
+            const I gt = _mm256_xor_si256(
+                as_i(_mm256_cmp_pd(x[g], at(base, pick_i(open, jm, one)), _CMP_GT_OQ)), flip);
+            jlo[g] = pick_i(_mm256_and_si256(open, gt), jm, jlo[g]);
+            jhi[g] = pick_i(_mm256_andnot_si256(gt, open), jm, jhi[g]);
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        // 1 <= j < n, else no strict bracket; then x(j) and x(j+1) are read.
+        const I has = _mm256_andnot_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi64(one, jlo[g]),
+                            _mm256_cmpgt_epi64(jlo[g], _mm256_sub_epi64(n, one))),
+            ones);
+        const I lo = pick_i(has, jlo[g], one);
+        const __m256d a = at(base, lo), b = at(base, _mm256_add_epi64(lo, one));
+        // Ascending: x(j) < x < x(j+1); descending: x(j) > x > x(j+1).
+        const __m256d below = t.ascnd ? a : b, above = t.ascnd ? b : a;
+        const I strict = _mm256_and_si256(as_i(_mm256_cmp_pd(below, x[g], _CMP_LT_OQ)),
+                                          as_i(_mm256_cmp_pd(x[g], above, _CMP_LT_OQ)));
+        const int bitsin = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(has, strict)));
+        alignas(32) std::int64_t r[4];
+        _mm256_store_si256(reinterpret_cast<I*>(r), jlo[g]);
+        for (int l = 0; l < 4; ++l) {
+            j[4 * g + l] = std::int32_t(r[l]);
+            inside[4 * g + l] = (bitsin >> l) & 1;
+        }
     }
 }
 
