@@ -35,6 +35,11 @@ inline constexpr int chains = 1;
 inline constexpr bool has_hunt_far = false;
 inline void hunt_far(const locator&, const double*, std::int32_t*) {}
 inline void bisect_far(const locator&, const double*, std::int32_t*, bool*) {}
+inline constexpr bool has_sorted4 = false;
+template <bool ascnd>
+inline bool sorted4(const locator&, const double*, std::int32_t, std::int32_t*) {
+    return false;
+}
 struct V {
     double v[lanes];
 };
@@ -236,6 +241,38 @@ inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
         _mm256_store_si256(reinterpret_cast<I*>(r), jlo[g]);
         for (int l = 0; l < 4; ++l) kk[4 * g + l] = std::int32_t(r[l]);
     }
+}
+
+// For a strictly monotonic table and four points xs[0..4) just after a point
+// whose bracket is kk: candidates kk + (number of x(kk+1..kk+8) before the
+// point), accepted, into j[0..4), only if every point lies strictly inside
+// its candidate bracket (so that every hunt gives it). False otherwise, with
+// j untouched.
+inline constexpr bool has_sorted4 = true;
+// "a comes before b" in the table's direction.
+template <bool ascnd>
+inline __m256d before(__m256d a, __m256d b) {
+    return ascnd ? _mm256_cmp_pd(a, b, _CMP_LT_OQ) : _mm256_cmp_pd(b, a, _CMP_LT_OQ);
+}
+template <bool ascnd>
+inline bool sorted4(const locator& t, const double* xs, std::int32_t kk, std::int32_t* j) {
+    if (kk < 1 || kk > t.n - 9) return false;
+    const double* p = t.x + (kk - 1);  // p[i] = x(kk + i), i <= 9
+    const __m256d x = _mm256_loadu_pd(xs);
+    I b[8];
+    for (int i = 0; i < 8; ++i) b[i] = as_i(before<ascnd>(_mm256_broadcast_sd(p + i + 1), x));
+    // The masks are -1 where true: subtract their sum, added as a tree.
+    const I sum = _mm256_add_epi64(
+        _mm256_add_epi64(_mm256_add_epi64(b[0], b[1]), _mm256_add_epi64(b[2], b[3])),
+        _mm256_add_epi64(_mm256_add_epi64(b[4], b[5]), _mm256_add_epi64(b[6], b[7])));
+    const I c = _mm256_sub_epi64(_mm256_set1_epi64x(kk), sum);
+    // kk <= c <= kk + 8 <= n - 1: both ends exist.
+    const __m256d lo = at(t.x - 1, c), hi = at(t.x, c);
+    if (_mm256_movemask_pd(_mm256_and_pd(before<ascnd>(lo, x), before<ascnd>(x, hi))) != 15) return false;
+    alignas(32) std::int64_t r[4];
+    _mm256_store_si256(reinterpret_cast<I*>(r), c);
+    for (int l = 0; l < 4; ++l) j[l] = std::int32_t(r[l]);
+    return true;
 }
 
 // For a strictly monotonic table: the bracket of each of the chains points
