@@ -182,7 +182,10 @@ inline I pick_i(I m, I a, I b) {  // m ? a : b
     return as_i(_mm256_blendv_pd(_mm256_castsi256_pd(b), _mm256_castsi256_pd(a),
                                  _mm256_castsi256_pd(m)));
 }
-inline __m256d at(const double* base, I i) { return _mm256_i64gather_pd(base, i, 8); }
+// x(i) for each lane's 1-based i, 1 <= i <= n.
+inline __m256d at(const double* x, I i) {
+    return _mm256_i64gather_pd(x, _mm256_sub_epi64(i, _mm256_set1_epi64x(1)), 8);
+}
 inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
     const I ones = _mm256_set1_epi64x(-1);
     const I one = _mm256_set1_epi64x(1);
@@ -191,7 +194,7 @@ inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
     const I n1 = _mm256_set1_epi64x(std::int64_t(t.n) + 1);
     // A comparison "equals ascnd": kept as is when ascending, inverted otherwise.
     const I flip = t.ascnd ? zero : ones;
-    const double* base = t.x - 1;  // base[i] = x(i), read only at 1 <= i <= n
+    const double* base = t.x;
     // The groups of four are stepped together, so that their misses overlap.
     constexpr int G = chains / 4;
     __m256d x[G];
@@ -267,7 +270,7 @@ inline bool sorted4(const locator& t, const double* xs, std::int32_t kk, std::in
         _mm256_add_epi64(_mm256_add_epi64(b[4], b[5]), _mm256_add_epi64(b[6], b[7])));
     const I c = _mm256_sub_epi64(_mm256_set1_epi64x(kk), sum);
     // kk <= c <= kk + 8 <= n - 1: both ends exist.
-    const __m256d lo = at(t.x - 1, c), hi = at(t.x, c);
+    const __m256d lo = at(t.x, c), hi = at(t.x + 1, c);
     if (_mm256_movemask_pd(_mm256_and_pd(before<ascnd>(lo, x), before<ascnd>(x, hi))) != 15) return false;
     alignas(32) std::int64_t r[4];
     _mm256_store_si256(reinterpret_cast<I*>(r), c);
@@ -284,7 +287,7 @@ inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool
     const I ones = _mm256_set1_epi64x(-1);
     const I flip = t.ascnd ? _mm256_setzero_si256() : ones;
     const I n = _mm256_set1_epi64x(t.n);
-    const double* base = t.x - 1;
+    const double* base = t.x;
     constexpr int G = chains / 4;
     __m256d x[G];
     I jlo[G], jhi[G];
