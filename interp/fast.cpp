@@ -53,7 +53,8 @@ struct M {
     return r
 
 inline V splat(double d) { NEVTABD_LANEWISE(d); }
-inline V load(const double* const* p, int i) { NEVTABD_LANEWISE(p[l][i]); }
+inline V load(const double* a, const std::int32_t* s, int i) { NEVTABD_LANEWISE(a[s[l] + i]); }
+inline V loadu(const double* p) { NEVTABD_LANEWISE(p[l]); }
 inline V add(V a, V b) { NEVTABD_LANEWISE(a.v[l] + b.v[l]); }
 inline V sub(V a, V b) { NEVTABD_LANEWISE(a.v[l] - b.v[l]); }
 inline V mul(V a, V b) { NEVTABD_LANEWISE(a.v[l] * b.v[l]); }
@@ -86,8 +87,8 @@ inline void store(V v, double* out) {
     for (int l = 0; l < lanes; ++l) out[l] = v.v[l];
 }
 template <int N>
-inline void load_window(const double* const* p, V* w) {
-    for (int i = 0; i < N; ++i) w[i] = load(p, i);
+inline void load_window(const double* a, const std::int32_t* s, V* w) {
+    for (int i = 0; i < N; ++i) w[i] = load(a, s, i);
 }
 
 #include "interp/fast_kernels.inc"
@@ -127,9 +128,10 @@ struct M {
 };
 
 inline V splat(double d) { return {_mm256_set1_pd(d)}; }
-inline V load(const double* const* p, int i) {
-    return {_mm256_set_pd(p[3][i], p[2][i], p[1][i], p[0][i])};
+inline V load(const double* a, const std::int32_t* s, int i) {
+    return {_mm256_set_pd(a[s[3] + i], a[s[2] + i], a[s[1] + i], a[s[0] + i])};
 }
+inline V loadu(const double* p) { return {_mm256_loadu_pd(p)}; }
 inline V add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
 inline V sub(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
 inline V mul(V a, V b) { return {_mm256_mul_pd(a.v, b.v)}; }
@@ -143,10 +145,11 @@ inline V pick(M m, V a, V b) { return {_mm256_blendv_pd(b.v, a.v, m.m)}; }
 inline bool any(M m) { return _mm256_movemask_pd(m.m) != 0; }
 inline void store(V v, double* out) { _mm256_storeu_pd(out, v.v); }
 
-// w[i] = load(p, i) for i < N: whole rows read and transposed, four or two
-// elements at a time, never beyond p[l][N - 1].
+// w[i] = load(a, s, i) for i < N: whole rows read and transposed, four or
+// two elements at a time, never beyond a[s[l] + N - 1].
 template <int N>
-inline void load_window(const double* const* p, V* w) {
+inline void load_window(const double* a, const std::int32_t* s, V* w) {
+    const double* p[4] = {a + s[0], a + s[1], a + s[2], a + s[3]};
     int i = 0;
     for (; i + 4 <= N; i += 4) {
         const __m256d r0 = _mm256_loadu_pd(p[0] + i), r1 = _mm256_loadu_pd(p[1] + i);
@@ -166,7 +169,7 @@ inline void load_window(const double* const* p, V* w) {
         w[i] = {_mm256_unpacklo_pd(r02, r13)};
         w[i + 1] = {_mm256_unpackhi_pd(r02, r13)};
     }
-    for (; i < N; ++i) w[i] = load(p, i);
+    for (; i < N; ++i) w[i] = load(a, s, i);
 }
 
 // The plain hunt for chains = 8 searches, point xs[s] from guess kk[s];
