@@ -34,6 +34,7 @@ inline constexpr std::int32_t lanes = 4;
 inline constexpr int chains = 1;
 inline constexpr bool has_hunt_far = false;
 inline void hunt_far(const locator&, const double*, std::int32_t*) {}
+template <int G = 1>
 inline void bisect_far(const locator&, const double*, std::int32_t*, bool*) {}
 inline constexpr bool has_sorted4 = false;
 template <bool ascnd>
@@ -249,49 +250,59 @@ inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
     }
 }
 
-// For a strictly monotonic table and four points xs[0..4) just after a point
-// whose bracket is kk: candidates kk + (number of x(kk+1..kk+8) before the
-// point), accepted, into j[0..4), only if every point lies strictly inside
-// its candidate bracket (so that every hunt gives it). False otherwise, with
-// j untouched.
+// For a strictly monotonic table and four points xs[0..4) near a point whose
+// bracket is kk: each point's bracket kk + (number of x(kk+1..kk+8) before
+// it), into j[0..4), if every point is strictly inside x(kk)..x(kk+9) and
+// equal to none of x(kk+1..kk+8); then each is strictly inside its bracket
+// (the table being strictly monotonic) and every hunt gives it. False
+// otherwise, with j untouched.
 inline constexpr bool has_sorted4 = true;
 // "a comes before b" in the table's direction.
 template <bool ascnd>
 inline __m256d before(__m256d a, __m256d b) {
     return ascnd ? _mm256_cmp_pd(a, b, _CMP_LT_OQ) : _mm256_cmp_pd(b, a, _CMP_LT_OQ);
 }
+// Sum of eight, as a tree.
+inline I sum8(const I* m) {
+    return _mm256_add_epi64(
+        _mm256_add_epi64(_mm256_add_epi64(m[0], m[1]), _mm256_add_epi64(m[2], m[3])),
+        _mm256_add_epi64(_mm256_add_epi64(m[4], m[5]), _mm256_add_epi64(m[6], m[7])));
+}
 template <bool ascnd>
 inline bool sorted4(const locator& t, const double* xs, std::int32_t kk, std::int32_t* j) {
     if (kk < 1 || kk > t.n - 9) return false;
     const double* p = t.x + (kk - 1);  // p[i] = x(kk + i), i <= 9
     const __m256d x = _mm256_loadu_pd(xs);
-    I b[8];
-    for (int i = 0; i < 8; ++i) b[i] = as_i(before<ascnd>(_mm256_broadcast_sd(p + i + 1), x));
-    // The masks are -1 where true: subtract their sum, added as a tree.
-    const I sum = _mm256_add_epi64(
-        _mm256_add_epi64(_mm256_add_epi64(b[0], b[1]), _mm256_add_epi64(b[2], b[3])),
-        _mm256_add_epi64(_mm256_add_epi64(b[4], b[5]), _mm256_add_epi64(b[6], b[7])));
-    const I c = _mm256_sub_epi64(_mm256_set1_epi64x(kk), sum);
-    // kk <= c <= kk + 8 <= n - 1: both ends exist.
-    const __m256d lo = at(t.x, c), hi = at(t.x + 1, c);
-    if (_mm256_movemask_pd(_mm256_and_pd(before<ascnd>(lo, x), before<ascnd>(x, hi))) != 15) return false;
+    I b[8], a[8];
+    for (int i = 0; i < 8; ++i) {
+        const __m256d v = _mm256_broadcast_sd(p + i + 1);
+        b[i] = as_i(before<ascnd>(v, x));
+        a[i] = as_i(before<ascnd>(x, v));
+    }
+    // The masks are -1 where true.
+    const I nb = sum8(b), na = sum8(a);
+    // Each knot is before x or after it: no equal one.
+    const I none_equal = _mm256_cmpeq_epi64(_mm256_add_epi64(nb, na), _mm256_set1_epi64x(-8));
+    const __m256d ends = _mm256_and_pd(before<ascnd>(_mm256_broadcast_sd(p), x),
+                                       before<ascnd>(x, _mm256_broadcast_sd(p + 9)));
+    if (_mm256_movemask_pd(_mm256_and_pd(ends, _mm256_castsi256_pd(none_equal))) != 15) return false;
     alignas(32) std::int64_t r[4];
-    _mm256_store_si256(reinterpret_cast<I*>(r), c);
+    _mm256_store_si256(reinterpret_cast<I*>(r), _mm256_sub_epi64(_mm256_set1_epi64x(kk), nb));
     for (int l = 0; l < 4; ++l) j[l] = std::int32_t(r[l]);
     return true;
 }
 
-// For a strictly monotonic table: the bracket of each of the chains points
+// For a strictly monotonic table: the bracket of each of the 4 G points
 // xs[s] by bisection over the whole table (the plain hunt without a guess),
 // and whether the point lies strictly inside it: x(j) and x(j+1) both exist
 // and x is strictly between them. Then every hunt, from any guess, gives j.
+template <int G = chains / 4>
 inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool* inside) {
     const I one = _mm256_set1_epi64x(1);
     const I ones = _mm256_set1_epi64x(-1);
     const I flip = t.ascnd ? _mm256_setzero_si256() : ones;
     const I n = _mm256_set1_epi64x(t.n);
     const double* base = t.x;
-    constexpr int G = chains / 4;
     __m256d x[G];
     I jlo[G], jhi[G];
     for (int g = 0; g < G; ++g) {
