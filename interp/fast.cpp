@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdint>
 
+// The AVX2 kernels: x86-64 with GCC or Clang (-DNEVTABD_AVX2=0 leaves them out).
+#ifndef NEVTABD_AVX2
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
 #define NEVTABD_AVX2 1
-#include <immintrin.h>
 #else
 #define NEVTABD_AVX2 0
+#endif
+#endif
+#if NEVTABD_AVX2
+#include <immintrin.h>
 #endif
 
 namespace nevtabd {
