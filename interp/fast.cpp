@@ -178,12 +178,12 @@ inline void load_window(const double* a, const std::int32_t* s, V* w) {
     for (; i < N; ++i) w[i] = load(a, s, i);
 }
 
-// The plain hunt for chains = 8 searches, point xs[s] from guess kk[s];
+// The plain hunt for `chains` searches, point xs[s] from guess kk[s];
 // kk[s] receives the answer. Four searches per register, every branch of
 // the hunt a blend; each phase is stepped often enough for the longest
 // search (bits + 1 steps, bits the bit length of n) and a finished search
 // idles, reading x(1).
-inline constexpr int chains = 16;
+inline constexpr int chains = 16;  // more would spill the state out of registers
 inline constexpr bool has_hunt_far = true;
 using I = __m256i;
 inline I as_i(__m256d m) { return _mm256_castpd_si256(m); }
