@@ -291,9 +291,10 @@ inline bool sorted4(const locator& t, const double* xs, std::int32_t kk, std::in
     const __m256d ends = _mm256_and_pd(before<ascnd>(_mm256_broadcast_sd(p), x),
                                        before<ascnd>(x, _mm256_broadcast_sd(p + 9)));
     if (_mm256_movemask_pd(_mm256_and_pd(ends, _mm256_castsi256_pd(none_equal))) != 15) return false;
-    alignas(32) std::int64_t r[4];
-    _mm256_store_si256(reinterpret_cast<I*>(r), _mm256_sub_epi64(_mm256_set1_epi64x(kk), nb));
-    for (int l = 0; l < 4; ++l) j[l] = std::int32_t(r[l]);
+    // The four brackets fit 32 bits (they are at most n): the low halves.
+    const I c = _mm256_sub_epi64(_mm256_set1_epi64x(kk), nb);
+    const I low = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(j), _mm256_castsi256_si128(low));
     return true;
 }
 
