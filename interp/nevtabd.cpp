@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "diag/diag.h"
+#include "interp/fast.h"
 #include "interp/nevtabd_impl.h"
 
 namespace nevtabd {
@@ -24,17 +25,6 @@ namespace {
     for (std::int32_t k = 0; k < n; ++k) diag_real(ya[k]);
     diag_end();
     diag_stop(99);
-}
-
-[[noreturn]] void fail_out_of_range(double x0, range_bounds b, std::int32_t nxy,
-                                    std::int32_t nx0y0) {
-    diag_range_record(x0, b.max, b.min);
-    diag_begin();
-    diag_int(nxy);
-    diag_int(nx0y0);
-    diag_text("=dimensions");
-    diag_end();
-    diag_stop(991);
 }
 
 [[noreturn]] void fail_count(std::int32_t count, const char* why, int code) {
@@ -60,7 +50,13 @@ void interpolate(const double* x, const double* y, const double* x0, double* y0,
         diag_stop(93);
     }
     const std::int32_t m = std::int32_t(wide_m);
-    const range_bounds b = table_bounds(this_target, x[0], x[nxy - 1]);
+    interpolate_batch({x, y, x0, y0, nxy, nx0y0, m, table_bounds(this_target, x[0], x[nxy - 1])});
+}
+
+}  // namespace
+
+void interpolate_plain(const batch& bt) {
+    const auto [x, y, x0, y0, nxy, nx0y0, m, b] = bt;
     const array_table xx{x};
     std::int32_t kk = 1;
     for (std::int32_t i = 0; i < nx0y0; ++i) {
@@ -77,7 +73,15 @@ void interpolate(const double* x, const double* y, const double* x0, double* y0,
     }
 }
 
-}  // namespace
+void fail_out_of_range(double x0, range_bounds b, std::int32_t nxy, std::int32_t nx0y0) {
+    diag_range_record(x0, b.max, b.min);
+    diag_begin();
+    diag_int(nxy);
+    diag_int(nx0y0);
+    diag_text("=dimensions");
+    diag_end();
+    diag_stop(991);
+}
 
 double neville(const double* xa, const double* ya, std::int32_t n, double x, double* dy) {
     double c[polint_capacity];

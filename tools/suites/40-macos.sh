@@ -17,6 +17,8 @@ libcxx=/usr/lib/llvm-14/include/c++/v1
 objdump=llvm-objdump-14
 # The system's libraries are the loader's business here: none can be linked.
 link_flags="-fuse-ld=lld -nostdlib -Wl,-undefined,dynamic_lookup -Wno-unused-command-line-argument"
+# Every source of the library is one object.
+sources=$(ls interp/*.cpp diag/*.cpp | wc -l)
 expected_exports=$(sed -n 's/^\([a-z_]*\)$/_\1/p' export/symbols.txt | sort)
 
 fail() {
@@ -45,7 +47,7 @@ check_arch() {  # ARCH CPUTYPE LIBC-DIRS
 
     local objects
     objects=$(find "$dir/CMakeFiles/nevtabd_objects.dir" -name '*.o' | sort)
-    [ "$(echo "$objects" | wc -l)" -eq 4 ] || fail "$arch: expected 4 objects, got: $objects"
+    [ "$(echo "$objects" | wc -l)" -eq "$sources" ] || fail "$arch: expected $sources objects, got: $objects"
     for o in $objects "$dir/libnevtabd.dylib"; do
         $objdump --macho --private-header "$o" | grep -q "MH_MAGIC_64 *$cputype " ||
             fail "$arch: $o is not a 64-bit Mach-O file for $cputype"
@@ -72,7 +74,7 @@ check_arch() {  # ARCH CPUTYPE LIBC-DIRS
     cmake --build "$dir-r" -j 4 --target nevtabd
     $objdump --macho --dylibs-used "$dir-r/libnevtabd.dylib" | grep -q '^[[:space:]]*@rpath/libR.dylib ' ||
         fail "$arch: the dylib does not record R's library"
-    echo "macos suite: $arch: 4 objects, dylib $id, exports $(echo $exports), R linked when found"
+    echo "macos suite: $arch: $sources objects, dylib $id, exports $(echo $exports), R linked when found"
 }
 
 check_arch x86_64 X86_64 "/usr/include/x86_64-linux-gnu;/usr/include"

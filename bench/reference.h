@@ -1,0 +1,19 @@
+// A plain transcription of the three routines, the measuring stick for the
+// library: one point at a time, no failure records (the benchmark data never
+// fails), built at -O2.
+#ifndef NEVTABD_BENCH_REFERENCE_H
+#define NEVTABD_BENCH_REFERENCE_H
+
+namespace reference {
+
+int hunt(const double* xx, int n, double x, int jlo1);
+double polint(const double* xa, const double* ya, int n, double x, double* dy);
+void nevtab(const double* x, const double* y, const double* x0, double* y0, int nxy,
+            int nx0y0, int order);
+
+// numpy.interp's kind of work: bisection from scratch, then a lerp.
+void lerp(const double* x, const double* y, const double* x0, double* y0, int nxy, int nx0y0);
+
+}  // namespace reference
+
+#endif

@@ -1,0 +1,51 @@
+// The batch loop of nevtab_, organised to run several points at a time.
+//
+// Point by point the work is the plain loop: range check of x0(i), the hunt
+// from the previous bracket, the window around the bracket, Neville's value.
+// The kernels in fast_kernels.inc do exactly that arithmetic, operation for
+// operation, in SIMD lanes; they only change how the work is scheduled.
+#ifndef NEVTABD_FAST_H
+#define NEVTABD_FAST_H
+
+#include <cstdint>
+
+#include "interp/nevtabd_impl.h"
+
+namespace nevtabd {
+
+// One validated call of nevtab_: counts checked, window size m in 1..10 and
+// m <= nxy, bounds of the range check already chosen.
+struct batch {
+    const double* x;
+    const double* y;
+    const double* x0;
+    double* y0;
+    std::int32_t nxy;
+    std::int32_t nx0y0;
+    std::int32_t m;
+    range_bounds b;
+};
+
+enum class kernel_path {
+    best,      // AVX2 when the CPU has it, else portable
+    plain,     // the straight loop, one point at a time
+    portable,  // lanes in plain C++, for any CPU
+    avx2,      // lanes in AVX2 registers (x86-64 only)
+};
+
+// True when the AVX2 kernels are built in and the CPU runs them.
+bool avx2_available();
+
+// Fills y0 as the plain loop would, with the same records and stop on the
+// same point when it fails. A path that is not available runs portable.
+void interpolate_batch(const batch& b, kernel_path path = kernel_path::best);
+
+// The plain loop itself: the reference the kernels follow.
+void interpolate_plain(const batch& b);
+
+[[noreturn]] void fail_out_of_range(double x0, range_bounds b, std::int32_t nxy,
+                                    std::int32_t nx0y0);
+
+}  // namespace nevtabd
+
+#endif

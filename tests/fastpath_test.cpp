@@ -1,0 +1,361 @@
+// The batch kernels against the plain loop, bit for bit.
+//
+// Every case runs in child processes, once per path (plain loop, portable
+// lanes, AVX2 lanes), so that failing calls can be compared too: the exit
+// status, every byte on standard output and standard error, and every value
+// stored in y0 before the stop must be the same. A transcription of the
+// routines written here, independent of the library, predicts the values and
+// the failing point.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interp/fast.h"
+
+namespace {
+
+using nevtabd::kernel_path;
+
+// --- the transcription ------------------------------------------------------
+
+int hunt(const std::vector<double>& xx, double x, int jlo1) {
+    const int n = int(xx.size());
+    const auto at = [&](long i) { return xx[std::size_t(i - 1)]; };
+    const bool ascnd = at(n) > at(1);
+    long jlo = jlo1, jhi, inc = 1;
+    if (jlo <= 0 || jlo > n) {
+        jlo = 0;
+        jhi = n + 1;
+    } else if ((x >= at(jlo)) == ascnd) {
+        for (;;) {
+            jhi = jlo + inc;
+            if (jhi > n) {
+                jhi = n + 1;
+                break;
+            }
+            if ((x >= at(jhi)) != ascnd) break;
+            jlo = jhi;
+            inc += inc;
+        }
+    } else {
+        jhi = jlo;
+        for (;;) {
+            jlo = jhi - inc;
+            if (jlo < 1) {
+                jlo = 0;
+                break;
+            }
+            if ((x < at(jlo)) != ascnd) break;
+            jhi = jlo;
+            inc += inc;
+        }
+    }
+    while (jhi - jlo != 1) {
+        const long jm = (jhi + jlo) / 2;
+        if ((x > at(jm)) == ascnd)
+            jlo = jm;
+        else
+            jhi = jm;
+    }
+    return int(jlo);
+}
+
+// Neville's value, or false where the tableau meets den == 0.
+bool polint(const double* xa, const double* ya, int n, double x, double& y) {
+    double c[10], d[10];
+    int ns = 1;
+    double dif = std::fabs(x - xa[0]);
+    for (int i = 1; i <= n; ++i) {
+        const double dift = std::fabs(x - xa[i - 1]);
+        if (dift < dif) {
+            ns = i;
+            dif = dift;
+        }
+        c[i - 1] = d[i - 1] = ya[i - 1];
+    }
+    y = ya[ns - 1];
+    ns = ns - 1;
+    for (int m = 1; m <= n - 1; ++m) {
+        for (int i = 1; i <= n - m; ++i) {
+            const double ho = xa[i - 1] - x, hp = xa[i + m - 1] - x, w = c[i] - d[i - 1];
+            double den = ho - hp;
+            if (den == 0) return false;
+            den = w / den;
+            d[i - 1] = hp * den;
+            c[i - 1] = ho * den;
+        }
+        double dy;
+        if (2 * ns < n - m) {
+            dy = c[ns];
+        } else {
+            dy = d[ns - 1];
+            ns = ns - 1;
+        }
+        y = y + dy;
+    }
+    return true;
+}
+
+struct expected {
+    std::vector<double> y0;  // the values stored before any stop
+    int status = 0;          // 0, 99 or 991
+};
+
+expected transcribed(const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& x0, int order) {
+    const int nxy = int(x.size());
+    const int m = std::max(order + 1, 1);
+    const double x1 = x.front(), xn = x.back();
+    // The Linux rule for NaN ends; the kernels take the bounds as given.
+    const bool nan_end = std::isnan(x1) || std::isnan(xn);
+    const double hi = nan_end ? xn : (xn > x1 ? xn : x1);
+    const double lo = nan_end ? xn : (x1 > xn ? xn : x1);
+    expected e;
+    int kk = 1;
+    for (double xi : x0) {
+        if (xi > hi || xi < lo) {
+            e.status = 991;
+            return e;
+        }
+        const int j = hunt(x, xi, kk);
+        const int k = std::min(std::max(j - (m - 1) / 2, 1), nxy - m + 1);
+        double v;
+        if (!polint(&x[std::size_t(k - 1)], &y[std::size_t(k - 1)], m, xi, v)) {
+            e.status = 99;
+            return e;
+        }
+        e.y0.push_back(v);
+        kk = j;
+    }
+    return e;
+}
+
+// --- one call in a child process --------------------------------------------
+
+struct outcome {
+    int status = -1;
+    std::string output;      // standard output, then standard error
+    std::vector<double> y0;  // all nx0y0 slots, unwritten ones keep a marker
+};
+
+constexpr double unwritten = -123456.75;
+
+outcome run_child(const std::vector<double>& x, const std::vector<double>& y,
+                  const std::vector<double>& x0, int order, kernel_path path) {
+    const std::size_t n0 = x0.size();
+    void* shared = mmap(nullptr, n0 * sizeof(double), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(shared, MAP_FAILED);
+    double* y0 = static_cast<double*>(shared);
+    std::fill(y0, y0 + n0, unwritten);
+    std::FILE* capture = std::tmpfile();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fileno(capture), 1);
+        dup2(fileno(capture), 2);
+        const nevtabd::range_bounds b =
+            nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back());
+        const int m = std::max(order + 1, 1);
+        nevtabd::interpolate_batch(
+            {x.data(), y.data(), x0.data(), y0, int(x.size()), int(n0), m, b}, path);
+        std::exit(0);
+    }
+    outcome o;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+    std::rewind(capture);
+    char buf[4096];
+    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, capture)) > 0;)
+        o.output.append(buf, got);
+    std::fclose(capture);
+    o.y0.assign(y0, y0 + n0);
+    munmap(shared, n0 * sizeof(double));
+    return o;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The first slot where two results differ in any bit, or -1.
+long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!same_bits(a[i], b[i])) return long(i);
+    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
+}
+
+std::vector<kernel_path> fast_paths() {
+    std::vector<kernel_path> p = {kernel_path::portable};
+    if (nevtabd::avx2_available()) p.push_back(kernel_path::avx2);
+    return p;
+}
+
+const char* name(kernel_path p) { return p == kernel_path::avx2 ? "avx2" : "portable"; }
+
+// Runs one case on every path and checks it against the plain loop and the
+// transcription. Returns the plain loop's status.
+int check_case(const std::vector<double>& x, const std::vector<double>& y,
+               const std::vector<double>& x0, int order, const std::string& what) {
+    SCOPED_TRACE(what + " order " + std::to_string(order));
+    const outcome plain = run_child(x, y, x0, order, kernel_path::plain);
+    const expected e = transcribed(x, y, x0, order);
+    EXPECT_EQ(plain.status, e.status % 256);  // a POSIX parent sees the code modulo 256
+    std::vector<double> stored(plain.y0.begin(), plain.y0.begin() + long(e.y0.size()));
+    EXPECT_EQ(first_difference(stored, e.y0), -1);
+    for (std::size_t i = e.y0.size(); i < plain.y0.size(); ++i)
+        EXPECT_TRUE(same_bits(plain.y0[i], unwritten)) << "slot " << i << " written";
+    for (kernel_path p : fast_paths()) {
+        const outcome fast = run_child(x, y, x0, order, p);
+        EXPECT_EQ(fast.status, plain.status) << name(p);
+        EXPECT_EQ(fast.output, plain.output) << name(p);
+        EXPECT_EQ(first_difference(fast.y0, plain.y0), -1) << name(p);
+    }
+    return plain.status;
+}
+
+// --- the cases --------------------------------------------------------------
+
+enum class shape { ascending, descending, repeats, equal_ends, unordered, with_nan, with_inf };
+const shape shapes[] = {shape::ascending, shape::descending, shape::repeats, shape::equal_ends,
+                        shape::unordered, shape::with_nan,   shape::with_inf};
+const char* shape_name[] = {"ascending", "descending", "repeats", "equal ends",
+                            "unordered", "with NaN",   "with inf"};
+
+std::vector<double> make_table(shape s, int n, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    double t = u(rng) * 4 - 2;
+    for (auto& v : x) v = t += 0.01 + u(rng);  // strictly ascending, uneven
+    switch (s) {
+        case shape::ascending: break;
+        case shape::descending: std::reverse(x.begin(), x.end()); break;
+        case shape::repeats:
+            // Runs of equal knots: any window over one of them fails.
+            for (std::size_t i = 1; i < x.size(); ++i)
+                if (u(rng) < 0.02) x[i] = x[i - 1];
+            break;
+        case shape::equal_ends: x.back() = x.front(); break;
+        case shape::unordered: std::shuffle(x.begin(), x.end(), rng); break;
+        case shape::with_nan:
+            x[std::size_t(rng() % x.size())] = std::numeric_limits<double>::quiet_NaN();
+            if (u(rng) < 0.3) x.back() = std::numeric_limits<double>::quiet_NaN();
+            break;
+        case shape::with_inf:
+            x[std::size_t(rng() % x.size())] = std::numeric_limits<double>::infinity();
+            x.back() = std::numeric_limits<double>::infinity();
+            break;
+    }
+    return x;
+}
+
+enum class batch_order { sorted, reversed, drawn };
+
+// Points over the table's span (ends included), some exactly on knots.
+std::vector<double> make_points(const std::vector<double>& x, int count, batch_order o,
+                                std::mt19937_64& rng) {
+    std::vector<double> finite;
+    for (double v : x)
+        if (std::isfinite(v)) finite.push_back(v);
+    if (finite.empty()) finite = {0, 1};
+    const double lo = *std::min_element(finite.begin(), finite.end());
+    const double hi = *std::max_element(finite.begin(), finite.end());
+    std::uniform_real_distribution<double> u(lo, hi);
+    std::vector<double> x0(static_cast<std::size_t>(count));
+    for (auto& v : x0) v = rng() % 4 == 0 ? x[std::size_t(rng() % x.size())] : u(rng);
+    if (o != batch_order::drawn) std::sort(x0.begin(), x0.end());
+    if (o == batch_order::reversed) std::reverse(x0.begin(), x0.end());
+    return x0;
+}
+
+std::vector<double> ordinates(const std::vector<double>& x) {
+    std::vector<double> y;
+    for (double v : x) y.push_back(std::sin(v) + 0.25 * v);
+    return y;
+}
+
+TEST(FastPath, RandomTablesEveryOrderAndBatchOrder) {
+    std::mt19937_64 rng(2026);
+    int failures = 0, completions = 0;
+    for (shape s : shapes)
+        for (int n : {2, 3, 7, 12, 40, 600})
+            for (batch_order o : {batch_order::sorted, batch_order::reversed, batch_order::drawn}) {
+                const auto x = make_table(s, n, rng);
+                const auto y = ordinates(x);
+                const auto x0 = make_points(x, 1 + int(rng() % 1200), o, rng);
+                for (int order = -2; order <= std::min(9, n - 1); ++order) {
+                    const std::string what = std::string(shape_name[int(s)]) + " nxy " +
+                                             std::to_string(n) + " batch " +
+                                             std::to_string(int(o));
+                    (check_case(x, y, x0, order, what) == 0 ? completions : failures) += 1;
+                }
+            }
+    // Both kinds of outcome must have been exercised.
+    EXPECT_GT(failures, 50);
+    EXPECT_GT(completions, 200);
+}
+
+TEST(FastPath, LargeTables) {
+    std::mt19937_64 rng(99);
+    for (shape s : {shape::ascending, shape::descending, shape::repeats})
+        for (batch_order o : {batch_order::sorted, batch_order::drawn}) {
+            const auto x = make_table(s, 100000, rng);
+            const auto y = ordinates(x);
+            const auto x0 = make_points(x, 20000, o, rng);
+            for (int order : {0, 1, 2, 3, 5, 9})
+                check_case(x, y, x0, order, std::string(shape_name[int(s)]) + " large");
+        }
+}
+
+TEST(FastPath, FailuresStopOnTheFirstFailingPoint) {
+    const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    auto dup = x;
+    dup[6] = dup[5];  // windows over knots 6 and 7 fail
+    const auto y = ordinates(x);
+    struct row {
+        std::vector<double> x0;
+        const char* what;
+    };
+    const row rows[] = {
+        // A range failure after points still in the same block.
+        {{1.5, 2.5, 3.5, 11, 4.5}, "range after three"},
+        {{11}, "range first"},
+        {{1.5, 2.5, 3.5, 4.5, 5.5, 0.5}, "range in a second group of lanes"},
+        // A tableau failure in a lane other than the first, then a range failure.
+        {{1.5, 2.5, 6.5, 1.5, 99}, "tableau before range"},
+        {{1.5, 6.5, 6.5, 6.5, 6.5, 6.5, 6.5}, "tableau in lane two"},
+        {{std::nan(""), 6.5, -1}, "NaN passes the range check"},
+    };
+    for (const row& r : rows)
+        for (int order : {1, 3, 9}) {
+            check_case(dup, y, r.x0, order, r.what);
+            check_case(x, y, r.x0, order, r.what);
+        }
+    // The failing point beyond the first block of located points.
+    std::vector<double> many(1000, 2.5);
+    many[700] = 6.5;
+    check_case(dup, y, many, 3, "tableau at point 701");
+    many[700] = 20;
+    check_case(dup, y, many, 3, "range at point 701");
+}
+
+TEST(FastPath, PathsAreAvailableAsClaimed) {
+#if defined(__x86_64__)
+    EXPECT_EQ(nevtabd::avx2_available(), bool(__builtin_cpu_supports("avx2")));
+#else
+    EXPECT_FALSE(nevtabd::avx2_available());
+#endif
+}
+
+}  // namespace
