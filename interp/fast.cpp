@@ -16,6 +16,15 @@
 #include <immintrin.h>
 #endif
 
+// The kernels rely on their fixed-size loops being unrolled and their small
+// arrays kept in registers, which GCC does at -O3 but not at -O2 (R builds
+// packages at -O2): there they run up to three times slower. Only where the
+// AVX2 kernels are built, x86-64, whose baseline and AVX2 code have no fused
+// multiply-add to contract into, so no result can change.
+#if NEVTABD_AVX2 && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC optimize("O3")
+#endif
+
 namespace nevtabd {
 namespace {
 
