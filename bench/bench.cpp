@@ -1,7 +1,7 @@
 // nevtab_ against a plain transcription of the routines, in ns per point.
 //
 // Table: sin over [0, 10] at nxy equally spaced points. Batch: 750000 points
-// drawn uniformly from [0, 10], either sorted ascending or in drawn order.
+// drawn uniformly from [0, 10], sorted ascending, descending or in drawn order.
 // After the usual output a summary gives every figure next to the plain
 // reference's and their ratio (medians when --benchmark_repetitions > 1).
 #include <benchmark/benchmark.h>
@@ -29,9 +29,13 @@ struct data {
     std::vector<double> x, y, x0;
 };
 
-const data& dataset(int nxy, bool sorted) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<data>> cache;
-    auto& d = cache[{nxy, sorted}];
+enum class arrangement { sorted, reversed, drawn };
+const char* arrangement_name[] = {"sorted", "reversed", "drawn"};
+const arrangement arrangements[] = {arrangement::sorted, arrangement::reversed, arrangement::drawn};
+
+const data& dataset(int nxy, arrangement a) {
+    static std::map<std::pair<int, arrangement>, std::unique_ptr<data>> cache;
+    auto& d = cache[{nxy, a}];
     if (!d) {
         d = std::make_unique<data>();
         for (int i = 0; i < nxy; ++i) {
@@ -42,14 +46,15 @@ const data& dataset(int nxy, bool sorted) {
         std::uniform_real_distribution<double> u(0, 10);
         d->x0.resize(points);
         for (auto& v : d->x0) v = u(rng);
-        if (sorted) std::sort(d->x0.begin(), d->x0.end());
+        if (a != arrangement::drawn) std::sort(d->x0.begin(), d->x0.end());
+        if (a == arrangement::reversed) std::reverse(d->x0.begin(), d->x0.end());
     }
     return *d;
 }
 
 enum class who { library, reference, lerp };
 
-void run(benchmark::State& state, who w, int order, bool sorted, int nxy) {
+void run(benchmark::State& state, who w, int order, arrangement sorted, int nxy) {
     const data& d = dataset(nxy, sorted);
     std::vector<double> y0(points);
     for (auto _ : state) {
@@ -98,9 +103,9 @@ private:
     std::map<std::string, std::pair<double, bool>> ns_;
 };
 
-std::string name(const char* who_, int order, bool sorted, int nxy) {
+std::string name(const char* who_, int order, arrangement sorted, int nxy) {
     char b[96];
-    std::snprintf(b, sizeof b, "%s/order:%d/%s/nxy:%d", who_, order, sorted ? "sorted" : "drawn",
+    std::snprintf(b, sizeof b, "%s/order:%d/%s/nxy:%d", who_, order, arrangement_name[int(sorted)],
                   nxy);
     return b;
 }
@@ -108,7 +113,7 @@ std::string name(const char* who_, int order, bool sorted, int nxy) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (bool sorted : {true, false})
+    for (arrangement sorted : arrangements)
         for (int order : orders)
             for (int nxy : sizes) {
                 for (who w : {who::library, who::reference}) {
@@ -135,15 +140,15 @@ int main(int argc, char** argv) {
 
     std::printf("\nns per point; ratio = nevtab / plain reference"
                 " (lerp_standin: binary search + lerp, numpy.interp's kind of work)\n");
-    std::printf("%-7s %5s %8s %10s %10s %7s %10s\n", "batch", "order", "nxy", "nevtab",
+    std::printf("%-8s %5s %8s %10s %10s %7s %10s\n", "batch", "order", "nxy", "nevtab",
                 "reference", "ratio", "lerp");
-    for (bool sorted : {true, false})
+    for (arrangement sorted : arrangements)
         for (int order : orders)
             for (int nxy : sizes) {
                 const double lib = rep.ns(name("nevtab", order, sorted, nxy));
                 const double ref = rep.ns(name("reference", order, sorted, nxy));
                 if (std::isnan(lib) && std::isnan(ref)) continue;
-                std::printf("%-7s %5d %8d %10.3f %10.3f %7.3f", sorted ? "sorted" : "drawn",
+                std::printf("%-8s %5d %8d %10.3f %10.3f %7.3f", arrangement_name[int(sorted)],
                             order, nxy, lib, ref, lib / ref);
                 if (order == 1)
                     std::printf(" %10.3f", rep.ns(name("lerp_standin", order, sorted, nxy)));

@@ -16,6 +16,15 @@
 #include <immintrin.h>
 #endif
 
+// The kernels rely on their fixed-size loops being unrolled and their small
+// arrays kept in registers, which GCC does at -O3 but not at -O2 (R builds
+// packages at -O2): there they run up to three times slower. Only where the
+// AVX2 kernels are built, x86-64, whose baseline and AVX2 code have no fused
+// multiply-add to contract into, so no result can change.
+#if NEVTABD_AVX2 && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC optimize("O3")
+#endif
+
 namespace nevtabd {
 namespace {
 
@@ -41,9 +50,9 @@ inline constexpr bool has_hunt_far = false;
 inline void hunt_far(const locator&, const double*, std::int32_t*) {}
 template <int G = 1>
 inline void bisect_far(const locator&, const double*, std::int32_t*, bool*) {}
-inline constexpr bool has_sorted4 = false;
-template <bool ascnd>
-inline bool sorted4(const locator&, const double*, std::int32_t, std::int32_t*) {
+inline constexpr bool has_span = false;
+template <bool ascnd, int W>
+inline bool span(const locator&, const double*, std::int32_t, std::int32_t, std::int32_t*) {
     return false;
 }
 struct V {
@@ -255,47 +264,48 @@ inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
     }
 }
 
-// For a strictly monotonic table and four points xs[0..4) near a point whose
-// bracket is kk: each point's bracket kk + (number of x(kk+1..kk+8) before
-// it), into j[0..4), if every point is strictly inside x(kk)..x(kk+9) and
-// equal to none of x(kk+1..kk+8); then each is strictly inside its bracket
-// (the table being strictly monotonic) and every hunt gives it. False
-// otherwise, with j untouched.
-inline constexpr bool has_sorted4 = true;
-// "a comes before b" in the table's direction.
+// For a strictly monotonic table and points xs[0..count), count a multiple
+// of 4, near the knots x(c)..x(c+W+1), all present: each point's bracket
+// c + (number of x(c+1..c+W) before it), into j[0..count), if every point is
+// strictly between x(c) and x(c+W+1) and equal to none of x(c+1..c+W); then
+// each is strictly inside its bracket (the table being strictly monotonic)
+// and every hunt gives it. False otherwise, j then being meaningless. The
+// knots are read once for all the points, and no point waits for another.
+inline constexpr bool has_span = true;
+// "a comes before b" in the table's direction, and its negation (true for a NaN).
 template <bool ascnd>
 inline __m256d before(__m256d a, __m256d b) {
     return ascnd ? _mm256_cmp_pd(a, b, _CMP_LT_OQ) : _mm256_cmp_pd(b, a, _CMP_LT_OQ);
 }
-// Sum of eight, as a tree.
-inline I sum8(const I* m) {
-    return _mm256_add_epi64(
-        _mm256_add_epi64(_mm256_add_epi64(m[0], m[1]), _mm256_add_epi64(m[2], m[3])),
-        _mm256_add_epi64(_mm256_add_epi64(m[4], m[5]), _mm256_add_epi64(m[6], m[7])));
-}
 template <bool ascnd>
-inline bool sorted4(const locator& t, const double* xs, std::int32_t kk, std::int32_t* j) {
-    if (kk < 1 || kk > t.n - 9) return false;
-    const double* p = t.x + (kk - 1);  // p[i] = x(kk + i), i <= 9
-    const __m256d x = _mm256_loadu_pd(xs);
-    I b[8], a[8];
-    for (int i = 0; i < 8; ++i) {
-        const __m256d v = _mm256_broadcast_sd(p + i + 1);
-        b[i] = as_i(before<ascnd>(v, x));
-        a[i] = as_i(before<ascnd>(x, v));
+inline __m256d not_before(__m256d a, __m256d b) {
+    return ascnd ? _mm256_cmp_pd(a, b, _CMP_NLT_UQ) : _mm256_cmp_pd(b, a, _CMP_NLT_UQ);
+}
+template <bool ascnd, int W>
+inline bool span(const locator& t, const double* xs, std::int32_t count, std::int32_t c,
+                 std::int32_t* j) {
+    const double* p = t.x + (c - 1);  // p[i] = x(c + i)
+    __m256d v[W + 2];
+    for (int i = 0; i < W + 2; ++i) v[i] = _mm256_broadcast_sd(p + i);
+    const __m128i base = _mm_set1_epi32(c);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    __m256d bad = _mm256_setzero_pd();
+    for (std::int32_t q = 0; q < count; q += 4) {
+        const __m256d x = _mm256_loadu_pd(xs + q);
+        __m256d off = _mm256_or_pd(not_before<ascnd>(v[0], x), not_before<ascnd>(x, v[W + 1]));
+        // The masks are -1 where true: their sum is minus the count.
+        I nb = as_i(before<ascnd>(v[1], x));
+        off = _mm256_or_pd(off, _mm256_cmp_pd(v[1], x, _CMP_EQ_OQ));
+        for (int i = 2; i <= W; ++i) {
+            nb = _mm256_add_epi64(nb, as_i(before<ascnd>(v[i], x)));
+            off = _mm256_or_pd(off, _mm256_cmp_pd(v[i], x, _CMP_EQ_OQ));
+        }
+        bad = _mm256_or_pd(bad, off);
+        // The counts fit 32 bits: the low halves.
+        const __m128i n32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(nb, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(j + q), _mm_sub_epi32(base, n32));
     }
-    // The masks are -1 where true.
-    const I nb = sum8(b), na = sum8(a);
-    // Each knot is before x or after it: no equal one.
-    const I none_equal = _mm256_cmpeq_epi64(_mm256_add_epi64(nb, na), _mm256_set1_epi64x(-8));
-    const __m256d ends = _mm256_and_pd(before<ascnd>(_mm256_broadcast_sd(p), x),
-                                       before<ascnd>(x, _mm256_broadcast_sd(p + 9)));
-    if (_mm256_movemask_pd(_mm256_and_pd(ends, _mm256_castsi256_pd(none_equal))) != 15) return false;
-    // The four brackets fit 32 bits (they are at most n): the low halves.
-    const I c = _mm256_sub_epi64(_mm256_set1_epi64x(kk), nb);
-    const I low = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(j), _mm256_castsi256_si128(low));
-    return true;
+    return _mm256_movemask_pd(bad) == 0;
 }
 
 // For a strictly monotonic table: the bracket of each of the 4 G points

@@ -264,7 +264,7 @@ enum class batch_order { sorted, reversed, drawn };
 
 // Points over the table's span (ends included), some exactly on knots.
 std::vector<double> make_points(const std::vector<double>& x, int count, batch_order o,
-                                std::mt19937_64& rng) {
+                                std::mt19937_64& rng, bool knots = true) {
     std::vector<double> finite;
     for (double v : x)
         if (std::isfinite(v)) finite.push_back(v);
@@ -273,7 +273,7 @@ std::vector<double> make_points(const std::vector<double>& x, int count, batch_o
     const double hi = *std::max_element(finite.begin(), finite.end());
     std::uniform_real_distribution<double> u(lo, hi);
     std::vector<double> x0(static_cast<std::size_t>(count));
-    for (auto& v : x0) v = rng() % 4 == 0 ? x[std::size_t(rng() % x.size())] : u(rng);
+    for (auto& v : x0) v = knots && rng() % 4 == 0 ? x[std::size_t(rng() % x.size())] : u(rng);
     if (o != batch_order::drawn) std::sort(x0.begin(), x0.end());
     if (o == batch_order::reversed) std::reverse(x0.begin(), x0.end());
     return x0;
@@ -308,14 +308,22 @@ TEST(FastPath, RandomTablesEveryOrderAndBatchOrder) {
 
 TEST(FastPath, LargeTables) {
     std::mt19937_64 rng(99);
-    for (shape s : {shape::ascending, shape::descending, shape::repeats})
-        for (batch_order o : {batch_order::sorted, batch_order::drawn}) {
-            const auto x = make_table(s, 100000, rng);
-            const auto y = ordinates(x);
-            const auto x0 = make_points(x, 20000, o, rng);
-            for (int order : {0, 1, 2, 3, 5, 9})
-                check_case(x, y, x0, order, std::string(shape_name[int(s)]) + " large");
-        }
+    // Points sparse in the table, and dense (several to a bracket).
+    for (int n : {100000, 3000})
+        for (shape s : {shape::ascending, shape::descending, shape::repeats})
+            for (batch_order o : {batch_order::sorted, batch_order::reversed, batch_order::drawn}) {
+                const auto x = make_table(s, n, rng);
+                const auto y = ordinates(x);
+                // Few points on knots, or none: then runs of points are
+                // located together, and only now and then one by one.
+                for (bool knots : {true, false}) {
+                    const auto x0 = make_points(x, 20000, o, rng, knots);
+                    for (int order : {0, 1, 2, 3, 5, 9})
+                        check_case(x, y, x0, order,
+                                   std::string(shape_name[int(s)]) + " large " +
+                                       std::to_string(n) + (knots ? " knots" : ""));
+                }
+            }
 }
 
 TEST(FastPath, FailuresStopOnTheFirstFailingPoint) {

@@ -33,22 +33,24 @@ check_abscissas <- function(x, y, xname, yname, call, monotonic) {
         refuse(call, "%s and %s must not contain NA or NaN: %s[%d] is %s",
                xname, yname, bad, i, format(if (anyNA(x)) x[i] else y[i]))
     }
-    if (!all(is.finite(x))) {
+    ## No NA is left, so the extremes tell whether an infinity is there.
+    if (length(x) && (min(x) == -Inf || max(x) == Inf)) {
         i <- which(!is.finite(x))[1L]
         refuse(call, "%s must be finite: %s[%d] is %s", xname, xname, i, num(x[i]))
     }
     n <- length(x)
-    if (monotonic && n >= 2L) {
+    ## is.unsorted looks without building the differences, needed only for
+    ## the message.
+    if (monotonic && n >= 2L &&
+        is.unsorted(x, strictly = TRUE) && is.unsorted(rev(x), strictly = TRUE)) {
         d <- diff(x)
-        if (!(all(d > 0) || all(d < 0))) {
-            i <- if (x[n] > x[1L]) which(d <= 0)[1L] else which(d >= 0)[1L]
-            if (d[i] == 0)
-                refuse(call, "%s must be strictly monotonic: %s[%d] repeats %s[%d] = %s",
-                       xname, xname, i + 1L, xname, i, num(x[i]))
-            refuse(call, "%s must be strictly increasing or decreasing: %s[%d] = %s, %s[%d] = %s, %s[%d] = %s",
-                   xname, xname, 1L, num(x[1L]), xname, i, num(x[i]),
-                   xname, i + 1L, num(x[i + 1L]))
-        }
+        i <- if (x[n] > x[1L]) which(d <= 0)[1L] else which(d >= 0)[1L]
+        if (d[i] == 0)
+            refuse(call, "%s must be strictly monotonic: %s[%d] repeats %s[%d] = %s",
+                   xname, xname, i + 1L, xname, i, num(x[i]))
+        refuse(call, "%s must be strictly increasing or decreasing: %s[%d] = %s, %s[%d] = %s, %s[%d] = %s",
+               xname, xname, 1L, num(x[1L]), xname, i, num(x[i]),
+               xname, i + 1L, num(x[i + 1L]))
     }
 }
 
@@ -84,19 +86,12 @@ nevtab <- function(x, y, x0, order = 3, outside = c("error", "NA")) {
     x <- as_real(x)
     y <- as_real(y)
     x0 <- as_real(x0)
-    if (outside == "error") {
-        lo <- min(x[1L], x[n])
-        hi <- max(x[1L], x[n])
-        ## Inf and -Inf when every point is NA, which then passes.
-        if (suppressWarnings(min(x0, na.rm = TRUE)) < lo ||
-            suppressWarnings(max(x0, na.rm = TRUE)) > hi) {
-            i <- which(x0 < lo | x0 > hi)[1L]
-            refuse(call, paste("x0[%d] = %s lies outside the table [%s, %s]",
-                               "(outside = \"NA\" gives NA there)"),
-                   i, num(x0[i]), num(lo), num(hi))
-        }
-    }
-    r <- .Call(C_interp, x, y, x0, as.integer(order))
+    ## The entry looks for a point outside in the pass it makes anyway.
+    r <- .Call(C_interp, x, y, x0, as.integer(order), outside == "error")
+    if (is.integer(r) && length(r) == 1L)
+        refuse(call, paste("x0[%d] = %s lies outside the table [%s, %s]",
+                           "(outside = \"NA\" gives NA there)"),
+               r, num(x0[r]), num(min(x[1L], x[n])), num(max(x[1L], x[n])))
     if (is.integer(r)) refuse_collapse(r, x, "x", x0, "x0", call)
     r
 }

@@ -13,6 +13,11 @@
 #include <R_ext/Visibility.h>
 
 #include <cmath>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "include/nevtabd.h"
 
@@ -68,6 +73,23 @@ const unsigned char* unsafe_windows(const double* x, int nxy, int m) {
     return flag;
 }
 
+// A large result is written once, page after page, and each first touch of a
+// small page is a fault, which costs more than the interpolation itself.
+// Asking for huge pages on the whole 2 MiB pages inside the vector makes the
+// faults few; it is only advice, and the memory stays R's.
+void prefer_huge_pages(double* p, R_xlen_t n) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(1) << 21;
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (a + huge - 1) & ~(huge - 1);
+    const std::uintptr_t last = (a + std::uintptr_t(n) * sizeof(double)) & ~(huge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 // Through void (*)(void), the type that converts to and from any function.
 template <class F>
 DL_FUNC entry(F* f) {
@@ -82,8 +104,10 @@ extern "C" {
 // monotonic and finite. NaN points and points outside the table give NA and
 // are not handed to the library, whose batch is the remaining points in
 // their order (so each is located from the previous one, as in one call).
-// On a collapse, returns the integer (point, a, b), 1-based.
-SEXP nevtabd_interp(SEXP sx, SEXP sy, SEXP sx0, SEXP sorder) {
+// On a collapse, returns the integer (point, a, b), 1-based. When `refuse`
+// is true, a point outside the table (NaN is not) is refused instead: the
+// integer (point), 1-based, of the first one, before any other work.
+SEXP nevtabd_interp(SEXP sx, SEXP sy, SEXP sx0, SEXP sorder, SEXP srefuse) {
     const double* x = REAL(sx);
     const double* y = REAL(sy);
     const double* x0 = REAL(sx0);
@@ -95,11 +119,23 @@ SEXP nevtabd_interp(SEXP sx, SEXP sy, SEXP sx0, SEXP sorder) {
     const double hi = std::fmax(x[0], x[nxy - 1]);
     auto taken = [lo, hi](double v) { return v >= lo && v <= hi; };  // false for NaN
 
+    // One pass over the points, which may be many: the count of those taken
+    // and, for a refusal, the first point outside.
     R_xlen_t kept = 0;
     for (R_xlen_t i = 0; i < n0; ++i) kept += taken(x0[i]);
+    if (kept < n0 && Rf_asLogical(srefuse) == TRUE) {
+        for (R_xlen_t i = 0; i < n0; ++i) {
+            if (taken(x0[i]) || std::isnan(x0[i])) continue;
+            SEXP r = PROTECT(Rf_allocVector(INTSXP, 1));
+            INTEGER(r)[0] = int(i + 1);  // x0 has at most INT_MAX points
+            UNPROTECT(1);
+            return r;
+        }
+    }
 
     SEXP out = PROTECT(Rf_allocVector(REALSXP, n0));
     double* y0 = REAL(out);
+    prefer_huge_pages(y0, n0);
     const double* pts = x0;
     double* res = y0;
     if (kept < n0) {
@@ -195,7 +231,7 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"interp", entry(&nevtabd_interp), 4},
+    {"interp", entry(&nevtabd_interp), 5},
     {"hunt", entry(&nevtabd_hunt), 3},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};
