@@ -204,6 +204,27 @@ inline I pick_i(I m, I a, I b) {  // m ? a : b
 inline __m256d at(const double* x, I i) {
     return _mm256_i64gather_pd(x, _mm256_sub_epi64(i, _mm256_set1_epi64x(1)), 8);
 }
+// The plain hunt's bisection in lanes: t.bits + 1 halvings close every
+// bracket; a closed lane (jhi - jlo == 1) reads x(1) and keeps its bracket.
+template <int G>
+NEVTABD_INLINE void bisect_lanes(const locator& t, const __m256d* x, I* jlo, I* jhi) {
+    const I one = _mm256_set1_epi64x(1);
+    const I ones = _mm256_set1_epi64x(-1);
+    // A comparison "equals ascnd": kept as is when ascending, inverted otherwise.
+    const I flip = t.ascnd ? _mm256_setzero_si256() : ones;
+    const double* base = t.x;
+    for (int it = 0; it <= t.bits; ++it) {
+        for (int g = 0; g < G; ++g) {
+            const I open =
+                _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_sub_epi64(jhi[g], jlo[g]), one), ones);
+            const I jm = _mm256_srli_epi64(_mm256_add_epi64(jhi[g], jlo[g]), 1);
+            const I gt = _mm256_xor_si256(
+                as_i(_mm256_cmp_pd(x[g], at(base, pick_i(open, jm, one)), _CMP_GT_OQ)), flip);
+            jlo[g] = pick_i(_mm256_and_si256(open, gt), jm, jlo[g]);
+            jhi[g] = pick_i(_mm256_andnot_si256(gt, open), jm, jhi[g]);
+        }
+    }
+}
 inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
     const I ones = _mm256_set1_epi64x(-1);
     const I one = _mm256_set1_epi64x(1);
@@ -246,17 +267,7 @@ inline void hunt_far(const locator& t, const double* xs, std::int32_t* kk) {
             on[g] = move;
         }
     }
-    for (int it = 0; it <= t.bits; ++it) {
-        for (int g = 0; g < G; ++g) {
-            const I open =
-                _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_sub_epi64(jhi[g], jlo[g]), one), ones);
-            const I jm = _mm256_srli_epi64(_mm256_add_epi64(jhi[g], jlo[g]), 1);
-            const I gt = _mm256_xor_si256(
-                as_i(_mm256_cmp_pd(x[g], at(base, pick_i(open, jm, one)), _CMP_GT_OQ)), flip);
-            jlo[g] = pick_i(_mm256_and_si256(open, gt), jm, jlo[g]);
-            jhi[g] = pick_i(_mm256_andnot_si256(gt, open), jm, jhi[g]);
-        }
-    }
+    bisect_lanes<G>(t, x, jlo, jhi);
     for (int g = 0; g < G; ++g) {
         alignas(32) std::int64_t r[4];
         _mm256_store_si256(reinterpret_cast<I*>(r), jlo[g]);
@@ -316,7 +327,6 @@ template <int G = chains / 4>
 inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool* inside) {
     const I one = _mm256_set1_epi64x(1);
     const I ones = _mm256_set1_epi64x(-1);
-    const I flip = t.ascnd ? _mm256_setzero_si256() : ones;
     const I n = _mm256_set1_epi64x(t.n);
     const double* base = t.x;
     __m256d x[G];
@@ -326,17 +336,7 @@ inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool
         jlo[g] = _mm256_setzero_si256();
         jhi[g] = _mm256_set1_epi64x(std::int64_t(t.n) + 1);
     }
-    for (int it = 0; it <= t.bits; ++it) {
-        for (int g = 0; g < G; ++g) {
-            const I open =
-                _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_sub_epi64(jhi[g], jlo[g]), one), ones);
-            const I jm = _mm256_srli_epi64(_mm256_add_epi64(jhi[g], jlo[g]), 1);
-            const I gt = _mm256_xor_si256(
-                as_i(_mm256_cmp_pd(x[g], at(base, pick_i(open, jm, one)), _CMP_GT_OQ)), flip);
-            jlo[g] = pick_i(_mm256_and_si256(open, gt), jm, jlo[g]);
-            jhi[g] = pick_i(_mm256_andnot_si256(gt, open), jm, jhi[g]);
-        }
-    }
+    bisect_lanes<G>(t, x, jlo, jhi);
     for (int g = 0; g < G; ++g) {
         // 1 <= j < n, else no strict bracket; then x(j) and x(j+1) are read.
         const I has = _mm256_andnot_si256(
