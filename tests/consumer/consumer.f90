@@ -1,5 +1,6 @@
-! Uses the installed Fortran module: every call is checked against its
-! explicit interface at compile time. Exits with status 1 on a wrong result.
+! Calls the routines through the Fortran module: every call is checked
+! against its explicit interface at compile time. Exits with status 1 on a
+! wrong result.
 program consumer
   use, intrinsic :: iso_c_binding, only: c_int, c_double
   use nevtabd, only: nevtabd_, huntf_, polint_
