@@ -29,7 +29,7 @@ cmake -S . -B "$out/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEVTABD_TESTS=OFF
 cmake --build "$out/lib" -j "$(jobs)" --target nevtabd
 cmake --install "$out/lib" --prefix "$out/prefix"
 cmake --install "$out/lib" --prefix "$out/runtime" --component Runtime
-rm -rf "$out/lib"
+rm -rf "${out:?}/lib"
 
 listing() {  # DIR: its files, and links with their targets
     (cd "$1" && find . -type f -printf '%P\n' -o -type l -printf '%P -> %l\n' | sort)
@@ -62,8 +62,9 @@ cmake -DLIB="$lib" -DSYMBOLS="$top/export/symbols.txt" -P tests/check_exports.cm
 linked_from() {  # PROGRAM PREFIX
     local loaded
     loaded=$(ldd "$1" | awk -v so="$so.$major" '$1 == so && $2 == "=>" {print $3}')
-    [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$2/lib/$so.$major")" ] ||
+    if [ -z "$loaded" ] || [ "$(readlink -f "$loaded")" != "$(readlink -f "$2/lib/$so.$major")" ]; then
         fail "$1 does not load $so.$major from $2: $(ldd "$1")"
+    fi
 }
 
 with_cmake() {  # PREFIX BUILD-DIR
@@ -103,9 +104,10 @@ if gfortran -c -I"$out/pc" tests/consumer/wrong_call.f90 -o "$out/pc/wrong_call.
         >"$out/pc/wrong_call.log" 2>&1; then
     fail "a call against the Fortran interfaces with wrong arguments compiled"
 fi
-grep -E -q "Type mismatch in argument .nxy." "$out/pc/wrong_call.log" &&
-    grep -E -q "Missing actual argument for argument .order." "$out/pc/wrong_call.log" ||
-    fail "wrong Fortran calls refused for other reasons: $(cat "$out/pc/wrong_call.log")"
+for error in "Type mismatch in argument .nxy." "Missing actual argument for argument .order."; do
+    grep -E -q "$error" "$out/pc/wrong_call.log" ||
+        fail "no error /$error/ for the wrong Fortran calls: $(cat "$out/pc/wrong_call.log")"
+done
 
 # R loads the installed library by its name without a version.
 Rscript --vanilla -e "dyn.load('$out/prefix/lib/$so')
@@ -113,15 +115,16 @@ r <- .C('nevtabd_', as.double(1:5), as.double((1:5)^2), 2.5, y0 = 0, 5L, 1L, 2L)
 stopifnot(identical(r\$y0, 6.25))"
 
 # The version file: any 1.y with y <= the release's minor, nothing else.
-for want in "1.0 found" "$version found" "$major.$((minor + 1)) refused" "$((major + 1)) refused"; do
-    set -- $want
+for case in "1.0 found" "$version found" "$major.$((minor + 1)) refused" "$((major + 1)) refused"; do
+    read -r want outcome <<<"$case"
     if cmake -S tests/consumer/version -B "$out/version" -DCMAKE_PREFIX_PATH="$out/prefix" \
-            -DWANT="$1" >"$out/version.log" 2>&1; then
+            -DWANT="$want" >"$out/version.log" 2>&1; then
         got=found
     else
         got=refused
     fi
-    [ "$got" = "$2" ] || fail "find_package(nevtabd $1): $got, expected $2: $(cat "$out/version.log")"
+    [ "$got" = "$outcome" ] ||
+        fail "find_package(nevtabd $want): $got, expected $outcome: $(cat "$out/version.log")"
     rm -rf "$out/version"
 done
 

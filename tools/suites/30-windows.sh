@@ -96,7 +96,7 @@ x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror \
     -DEXPECTED_VERSION="\"$pc_version\"" tests/consumer/consumer.c \
     $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs nevtabd) \
     -o build-win/consumer-pc/consumer_c.exe
-WINEPATH="Z:$(tr / '\\' <<<"$prefix/bin")"
+WINEPATH="Z:${prefix//\//\\}\\bin"
 export WINEPATH
 for exe in build-win/consumer/consumer_c.exe build-win/consumer/consumer_cxx.exe \
         build-win/consumer-pc/consumer_c.exe; do
