@@ -34,10 +34,15 @@ option(NEVTABD_LINK_R "Link the dylib against R's shared library (found: ${NEVTA
        ${_nevtabd_link_r_default})
 
 function(nevtabd_platform_settings target)
+  # The install name carries the ABI's major version (@rpath/libnevtabd.1.dylib).
+  # dyld refuses a dylib whose current version is below the compatibility
+  # version a caller was linked with: every 1.x has the same ABI.
   set_target_properties(${target} PROPERTIES
     MACOSX_RPATH ON
     INSTALL_NAME_DIR "@rpath"
-    BUILD_WITH_INSTALL_NAME_DIR ON)
+    BUILD_WITH_INSTALL_NAME_DIR ON
+    MACHO_COMPATIBILITY_VERSION ${PROJECT_VERSION_MAJOR}.0.0
+    MACHO_CURRENT_VERSION ${PROJECT_VERSION})
   if(NEVTABD_LINK_R)
     if(NOT NEVTABD_R_LIBRARY)
       message(FATAL_ERROR "NEVTABD_LINK_R is ON but R's library was not found; "

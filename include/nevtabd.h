@@ -28,6 +28,20 @@
 #ifndef NEVTABD_H
 #define NEVTABD_H
 
+/*
+ * The release: the same as the CMake package's and the R package's version
+ * (a test compares them). The major version is the ABI's and the shared
+ * library's (libnevtabd.so.1): it changes only when a caller built against an
+ * older release would break. NEVTABD_VERSION is 10000 * major + 100 * minor
+ * + patch (minor and patch stay below 100), for #if.
+ */
+#define NEVTABD_VERSION_MAJOR 1
+#define NEVTABD_VERSION_MINOR 1
+#define NEVTABD_VERSION_PATCH 0
+#define NEVTABD_VERSION_STRING "1.1.0"
+#define NEVTABD_VERSION \
+    (NEVTABD_VERSION_MAJOR * 10000 + NEVTABD_VERSION_MINOR * 100 + NEVTABD_VERSION_PATCH)
+
 #if defined(_WIN32)
 #define NEVTABD_API
 #else

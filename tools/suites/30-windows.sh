@@ -2,13 +2,13 @@
 # The Windows DLL, cross-built with mingw-w64, and its tests under Wine: the
 # unit and thread tests as Windows programs, the process harness of a native
 # build watching the Windows driver, exit codes as a Windows parent sees
-# them, the DLL's exports and imports, and results compared bit for bit with
-# the native build.
+# them, the DLL's exports and imports, results compared bit for bit with
+# the native build; then the installed tree, used by C and C++ programs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
 need_native_packages
-need_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
+need_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest pkg-config
 
 # Debian keeps wine64 off the PATH; find it through its package, loudly.
 wine=$(command -v wine64 || dpkg -L wine64 | grep -E '/wine64$' | head -n 1 || true)
@@ -68,3 +68,44 @@ if [ "$skipped" -ne 0 ]; then
     echo "windows suite: some tests were skipped" >&2
     exit 1
 fi
+
+# The installed tree as a Windows project takes it: a C and a C++ program
+# through the CMake package, and a C program through pkg-config, linked
+# against the installed import library and run with the installed DLL found
+# on Wine's search path.
+prefix=$top/build-win/prefix
+rm -rf "$prefix" build-win/consumer build-win/consumer-pc
+cmake --install build-win/cross --prefix "$prefix"
+installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
+expected="./bin/nevtabd.dll ./include/nevtabd.f90 ./include/nevtabd.h \
+./lib/cmake/nevtabd/nevtabd-config-version.cmake ./lib/cmake/nevtabd/nevtabd-config.cmake \
+./lib/cmake/nevtabd/nevtabd-targets-release.cmake ./lib/cmake/nevtabd/nevtabd-targets.cmake \
+./lib/nevtabd.dll.a ./lib/pkgconfig/nevtabd.pc "
+if [ "$installed" != "$expected" ]; then
+    echo "windows suite: installed [$installed], expected [$expected]" >&2
+    exit 1
+fi
+cmake -S tests/consumer -B build-win/consumer -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/export/mingw-w64-x86_64.cmake" \
+    -Dnevtabd_DIR="$prefix/lib/cmake/nevtabd" -DCONSUMER_FORTRAN=OFF
+cmake --build build-win/consumer -j 4
+mkdir -p build-win/consumer-pc
+pc_version=$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --modversion nevtabd)
+# shellcheck disable=SC2046  # the flags are words
+x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror \
+    -DEXPECTED_VERSION="\"$pc_version\"" tests/consumer/consumer.c \
+    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs nevtabd) \
+    -o build-win/consumer-pc/consumer_c.exe
+WINEPATH="Z:${prefix//\//\\}\\bin"
+export WINEPATH
+for exe in build-win/consumer/consumer_c.exe build-win/consumer/consumer_cxx.exe \
+        build-win/consumer-pc/consumer_c.exe; do
+    if ! x86_64-w64-mingw32-objdump -p "$exe" | grep 'DLL Name: nevtabd.dll$' >/dev/null; then
+        echo "windows suite: $exe does not import nevtabd.dll" >&2
+        exit 1
+    fi
+    if ! "$wine" "$exe" </dev/null; then
+        echo "windows suite: $exe failed against the installed DLL" >&2
+        exit 1
+    fi
+done

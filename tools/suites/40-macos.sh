@@ -20,6 +20,8 @@ link_flags="-fuse-ld=lld -nostdlib -Wl,-undefined,dynamic_lookup -Wno-unused-com
 # Every source of the library is one object.
 sources=$(ls interp/*.cpp diag/*.cpp | wc -l)
 expected_exports=$(sed -n 's/^\([a-z_]*\)$/_\1/p' export/symbols.txt | sort)
+version=$(sed -n 's/^project(nevtabd VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+major=${version%%.*}
 
 fail() {
     echo "macos suite: $*" >&2
@@ -55,12 +57,18 @@ check_arch() {  # ARCH CPUTYPE LIBC-DIRS
 
     local lib=$dir/libnevtabd.dylib id exports used
     id=$($objdump --macho --dylib-id "$lib" | sed -n 2p)
-    [ "$id" = "@rpath/libnevtabd.dylib" ] || fail "$arch: install name is '$id'"
+    [ "$id" = "@rpath/libnevtabd.$major.dylib" ] || fail "$arch: install name is '$id'"
+    # libnevtabd.dylib, the name R's dyn.load is given, links to the versioned
+    # file; the dylib's ID carries the compatibility and current versions.
+    [ -L "$lib" ] || fail "$arch: $lib is not a link to the versioned dylib"
+    $objdump --macho --dylibs-used "$lib" | sed -n 2p |
+        grep -q -F "$id (compatibility version $major.0.0, current version $version)" ||
+        fail "$arch: versions: $($objdump --macho --dylibs-used "$lib" | sed -n 2p)"
     exports=$($objdump --macho --exports-trie "$lib" | awk '/^0x/ {print $2}' | sort)
     [ "$exports" = "$expected_exports" ] ||
         fail "$arch: exports are [$exports], listed [$expected_exports]"
     used=$($objdump --macho --dylibs-used "$lib" | tail -n +2 | awk '{print $1}')
-    [ "$used" = "@rpath/libnevtabd.dylib" ] || fail "$arch: links [$used] without R"
+    [ "$used" = "$id" ] || fail "$arch: links [$used] without R"
 
     # With R's library found, the option defaults ON and the dylib records it.
     # A stub of R's library (Mach-O, R's install name) takes its place.
