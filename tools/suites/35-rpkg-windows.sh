@@ -38,12 +38,9 @@ tar -xzf "$work"/nevtabd_*.tar.gz -C "$work"
 pkg=$work/nevtabd
 
 # A stand-in R_HOME with what the Windows build reads: R's headers, R's own
-# winshlib.mk, the variables of etc/x64/Makeconf that the rules use, and an
-# `R CMD config` that answers from them, as R's does.
+# winshlib.mk, the variables of etc/x64/Makeconf that the rules use.
 rhome=$work/R
-mkdir -p "$rhome/etc/x64" "$rhome/share/make" "$rhome/bin/x64"
-ln -s "$(Rscript -e 'cat(R.home("include"))')" "$rhome/include"
-[ -f "$rhome/include/R.h" ] || fail "R's headers not found"
+stand_in_r_home "$rhome" /x64
 cp "$(Rscript -e 'cat(R.home("share"))')/make/winshlib.mk" "$rhome/share/make/"
 cat >"$rhome/etc/x64/Makeconf" <<EOF
 # R's Windows Makeconf (x64), the part the package's rules reach. Debian's
@@ -73,14 +70,6 @@ ALL_CXXFLAGS = \$(PKG_CXXFLAGS) \$(CXXPICFLAGS) \$(SHLIB_CXXFLAGS) \$(CXXFLAGS)
 .cpp.o:
 	\$(CXX) \$(ALL_CPPFLAGS) \$(ALL_CXXFLAGS) -c \$< -o \$@
 EOF
-cat >"$rhome/bin/x64/R" <<'EOF'
-#!/bin/sh
-# Only `R CMD config VAR`, answered from etc/x64/Makeconf.
-[ "$1 $2" = "CMD config" ] && [ $# -eq 3 ] || { echo "stand-in R: only CMD config VAR" >&2; exit 1; }
-printf 'print:\n\t@echo $(%s)\n' "$3" | make -s -f "$R_HOME/etc/x64/Makeconf" -f - print
-EOF
-chmod +x "$rhome/bin/x64/R"
-ln -s x64/R "$rhome/bin/R"
 export R_HOME=$rhome R_ARCH=/x64 R_ARCH_BIN=/x64
 
 # configure.win, as R CMD INSTALL runs it, in the package's top folder.
@@ -107,7 +96,7 @@ run_make() {
 }
 
 # Every object of the one list in src/Makevars.in, compiled with the flags.
-listed=$(printf 'print:\n\t@echo $(OBJECTS)\n' | make -s -f Makevars.win -f - print)
+listed=$(makevars_objects Makevars.win)
 [ -n "$listed" ] || fail "no OBJECTS in Makevars.win"
 run_make $listed >"$work/compile.log" 2>&1 || fail "compile failed: $(tail -20 "$work/compile.log")"
 for o in $listed; do
@@ -131,7 +120,7 @@ r_names=$(grep -o "undefined reference to \`[^']*'" "$work/link-without-r.log" |
 printf 'LIBRARY R.dll\nEXPORTS\n' >"$work/R.def"
 for n in $r_names; do
     base=${n#__imp_}
-    grep -r -q -w -- "$base" "$rhome/include/" ||
+    declared_by_r "$base" ||
         fail "undefined symbol $n is not declared in R's headers"
     # Variables are reached through their import pointer only.
     if [ "$n" != "$base" ]; then echo "    $base DATA"; else echo "    $base"; fi
