@@ -28,11 +28,18 @@ jobs() { nproc 2>/dev/null || echo 2; }
 
 # A stand-in R_HOME in DIR for building the R package for a platform whose
 # R is not at hand: R's headers, and `R CMD config VAR` answered from
-# DIR/etc<R_ARCH>/Makeconf, which the caller writes with the variables of
-# that platform's Makeconf that the package's rules use.
+# DIR/etc<R_ARCH>/Makeconf. That holds R's rule for C++ sources; the caller
+# appends the variables of the platform's Makeconf that the rules use.
 stand_in_r_home() {  # DIR R_ARCH (e.g. /x64, or empty)
     local dir=$1 arch=$2
     mkdir -p "$dir/etc$arch" "$dir/share/make" "$dir/bin$arch"
+    cat >"$dir/etc$arch/Makeconf" <<'EOF'
+ALL_CXXFLAGS = $(PKG_CXXFLAGS) $(CXXPICFLAGS) $(SHLIB_CXXFLAGS) $(CXXFLAGS)
+.SUFFIXES:
+.SUFFIXES: .cpp .o
+.cpp.o:
+	$(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -c $< -o $@
+EOF
     ln -s "$(env -u R_HOME Rscript -e 'cat(R.home("include"))')" "$dir/include"
     r_include=$dir/include
     if [ ! -f "$r_include/R.h" ]; then

@@ -42,7 +42,7 @@ pkg=$work/nevtabd
 rhome=$work/R
 stand_in_r_home "$rhome" /x64
 cp "$(Rscript -e 'cat(R.home("share"))')/make/winshlib.mk" "$rhome/share/make/"
-cat >"$rhome/etc/x64/Makeconf" <<EOF
+cat >>"$rhome/etc/x64/Makeconf" <<EOF
 # R's Windows Makeconf (x64), the part the package's rules reach. Debian's
 # mingw-w64 compilers are named by suffix, Rtools' by BINPREF.
 R_ARCH = /x64
@@ -64,11 +64,6 @@ LIBR = -L"\$(R_HOME)/bin\$(R_ARCH)" -lR
 ALL_LIBS = \$(PKG_LIBS) \$(SHLIB_LIBADD) \$(LIBR) \$(LIBINTL)
 R_XTRA_CPPFLAGS = -I"\$(R_HOME)/include" -DNDEBUG
 ALL_CPPFLAGS = \$(R_XTRA_CPPFLAGS) \$(PKG_CPPFLAGS) \$(CPPFLAGS) \$(CLINK_CPPFLAGS)
-ALL_CXXFLAGS = \$(PKG_CXXFLAGS) \$(CXXPICFLAGS) \$(SHLIB_CXXFLAGS) \$(CXXFLAGS)
-.SUFFIXES:
-.SUFFIXES: .cpp .o
-.cpp.o:
-	\$(CXX) \$(ALL_CPPFLAGS) \$(ALL_CXXFLAGS) -c \$< -o \$@
 EOF
 export R_HOME=$rhome R_ARCH=/x64 R_ARCH_BIN=/x64
 

@@ -105,7 +105,7 @@ check_package() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     local include="-nostdlibinc -U__nonnull -U__nullable -U__null_unspecified -D_GNU_SOURCE"
     include="$include -isystem $libcxx"
     for d in ${libc//;/ }; do include="$include -isystem $d"; done
-    cat >"$rhome/etc/Makeconf" <<EOF
+    cat >>"$rhome/etc/Makeconf" <<EOF
 CXX17 = clang++-14 -target $arch-apple-macos$target -stdlib=libc++ $include
 CXX17FLAGS = -Wall -g -O2
 CXX17PICFLAGS = -fPIC
@@ -113,11 +113,6 @@ CXX17STD = -std=gnu++17
 CXX_VISIBILITY = -fvisibility=hidden
 R_INCLUDE_DIR = $rhome/include
 ALL_CPPFLAGS = -I"\$(R_INCLUDE_DIR)" -DNDEBUG \$(PKG_CPPFLAGS) \$(CLINK_CPPFLAGS) \$(CPPFLAGS)
-ALL_CXXFLAGS = \$(PKG_CXXFLAGS) \$(CXXPICFLAGS) \$(SHLIB_CXXFLAGS) \$(CXXFLAGS)
-.SUFFIXES:
-.SUFFIXES: .cpp .o
-.cpp.o:
-	\$(CXX) \$(ALL_CPPFLAGS) \$(ALL_CXXFLAGS) -c \$< -o \$@
 EOF
     (cd "$dir/nevtabd" && R_HOME=$rhome sh ./configure) >"$dir/configure.log" 2>&1 ||
         fail "$arch: the package's configure failed: $(cat "$dir/configure.log")"
