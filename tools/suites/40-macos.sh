@@ -81,6 +81,15 @@ check_macho() {  # CPUTYPE TARGET FILES...
     done
 }
 
+# libc++'s headers, with glibc's as Darwin's C library, as in
+# tools/macos-check.cmake, for the compiles outside CMake.
+stand_in_headers() {  # LIBC-DIRS
+    local flags="-stdlib=libc++ -nostdlibinc -U__nonnull -U__nullable -U__null_unspecified"
+    flags="$flags -D_GNU_SOURCE -isystem $libcxx"
+    for d in ${1//;/ }; do flags="$flags -isystem $d"; done
+    echo "$flags"
+}
+
 configure() {  # DIR ARCH TARGET LIBC-DIRS [CMAKE ARGS...]
     local dir=$1 arch=$2 target=$3 libc=$4
     shift 4
@@ -102,11 +111,8 @@ check_package() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     cp -RL r/nevtabd "$dir/nevtabd"
     rhome=$dir/R
     stand_in_r_home "$rhome" ""
-    local include="-nostdlibinc -U__nonnull -U__nullable -U__null_unspecified -D_GNU_SOURCE"
-    include="$include -isystem $libcxx"
-    for d in ${libc//;/ }; do include="$include -isystem $d"; done
     cat >>"$rhome/etc/Makeconf" <<EOF
-CXX17 = clang++-14 -target $arch-apple-macos$target -stdlib=libc++ $include
+CXX17 = clang++-14 -target $arch-apple-macos$target $(stand_in_headers "$libc")
 CXX17FLAGS = -Wall -g -O2
 CXX17PICFLAGS = -fPIC
 CXX17STD = -std=gnu++17
@@ -139,7 +145,7 @@ check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     configure "$dir" "$arch" "$target" "$libc"
     grep -q '^NEVTABD_LINK_R:BOOL=OFF$' "$dir/CMakeCache.txt" ||
         fail "$arch: R's library linked by default though none for macOS was found"
-    cmake --build "$dir" -j 2 --target nevtabd_objects nevtabd
+    cmake --build "$dir" -j 4 --target nevtabd_objects nevtabd
 
     local objects
     objects=$(find "$dir/CMakeFiles/nevtabd_objects.dir" -name '*.o' | sort)
@@ -165,23 +171,23 @@ check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     configure "$dir-r" "$arch" "$target" "$libc" -DNEVTABD_R_LIBRARY="$top/$dir-r/stub/libR.dylib"
     grep -q '^NEVTABD_LINK_R:BOOL=ON$' "$dir-r/CMakeCache.txt" ||
         fail "$arch: R's library found but not linked by default"
-    cmake --build "$dir-r" -j 2 --target nevtabd
+    cmake --build "$dir-r" -j 4 --target nevtabd
     $objdump --macho --dylibs-used "$dir-r/libnevtabd.dylib" | grep -q '^[[:space:]]*@rpath/libR.dylib ' ||
         fail "$arch: the dylib does not record R's library"
     echo "macos suite: $arch: dylib $id for macOS $target, exports $(echo $exports), R linked when found"
+}
 
-    check_package "$arch" "$cputype" "$target" "$libc"
-
-    # The check itself: std::to_chars is refused, by the version of libc++
-    # that has it (13.3 for doubles, 10.15 for integers on x86_64).
-    local probe=$dir-probe
+# The check itself: std::to_chars is refused, by the version of libc++ that
+# has it (13.3 for doubles, 10.15 for integers on x86_64).
+check_probe() {  # ARCH TARGET LIBC-DIRS
+    local arch=$1 target=$2 libc=$3
+    local probe=build-mac/$arch-probe
     mkdir -p "$probe"
     printf '%s\n' '#include <charconv>' \
         'char* f(char* p, char* e, double v, int i) { return std::to_chars(std::to_chars(p, e, v).ptr, e, i).ptr; }' \
         >"$probe/probe.cpp"
-    clang++-14 -target "$arch-apple-macos$target" -std=c++17 -stdlib=libc++ -nostdlibinc \
-        -isystem "$libcxx" $(for d in ${libc//;/ }; do echo "-isystem $d"; done) -D_GNU_SOURCE \
-        -U__nonnull -U__nullable -U__null_unspecified -O2 -c "$probe/probe.cpp" -o "$probe/probe.o"
+    clang++-14 -target "$arch-apple-macos$target" $(stand_in_headers "$libc") -std=c++17 -O2 \
+        -c "$probe/probe.cpp" -o "$probe/probe.o"
     if check_undefined "$arch probe" "$target" no "$probe/probe.o" 2>"$probe/refused.txt"; then
         fail "$arch: std::to_chars for doubles passed the check"
     fi
@@ -194,6 +200,12 @@ check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     echo "macos suite: $arch: a use of std::to_chars is refused:$(sed 's/.*lack://' "$probe/refused.txt")"
 }
 
-check_arch x86_64 X86_64 10.13 "/usr/include/x86_64-linux-gnu;/usr/include"
-check_arch arm64 ARM64 11.0 "/usr/aarch64-linux-gnu/include"
+x86_64_libc="/usr/include/x86_64-linux-gnu;/usr/include"
+arm64_libc="/usr/aarch64-linux-gnu/include"
+check_arch x86_64 X86_64 10.13 "$x86_64_libc"
+check_arch arm64 ARM64 11.0 "$arm64_libc"
+check_package x86_64 X86_64 10.13 "$x86_64_libc"
+check_package arm64 ARM64 11.0 "$arm64_libc"
+check_probe x86_64 10.13 "$x86_64_libc"
+check_probe arm64 11.0 "$arm64_libc"
 echo "macos suite: passed"
