@@ -1,38 +1,12 @@
 #include "diag/diag.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "diag/decimal.h"
+
 namespace nevtabd::diag {
 namespace {
-
-// Every real is first expanded to this many significant digits, correctly
-// rounded with ties to even, then rounded again (half away from zero) to the
-// digits a field shows. The double rounding is the layout's definition.
-constexpr std::size_t expanded_digits = 23;
-
-struct decimal {
-    char d[expanded_digits];  // significant digits, d[0] != '0'
-    int exp;                  // value = d[0].d[1]d[2]... x 10^exp
-};
-
-// a finite and > 0.
-decimal expand(double a) {
-    char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific,
-                                 int(expanded_digits) - 1);
-    // r.ptr cannot fail here: 48 bytes hold any 23-digit scientific form.
-    decimal out{};
-    out.d[0] = buf[0];
-    std::memcpy(out.d + 1, buf + 2, expanded_digits - 1);
-    const char* e = buf + 1 + expanded_digits;  // at 'e'
-    const bool negative = e[1] == '-';
-    int v = 0;
-    std::from_chars(e + 2, r.ptr, v);
-    out.exp = negative ? -v : v;
-    return out;
-}
 
 // Copies s right-aligned into a blank field of width w.
 void right_align(char* field, std::size_t w, const char* s, std::size_t n) {
@@ -66,8 +40,7 @@ bool round_digits(char* d, std::size_t k) {
 
 void int_field(char (&out)[int_width], std::int32_t v) {
     char s[int_width];
-    const auto r = std::to_chars(s, s + sizeof s, v);
-    right_align(out, int_width, s, std::size_t(r.ptr - s));
+    right_align(out, int_width, s, std::size_t(put_int(s, v) - s));
 }
 
 void real_field(char (&out)[real_width], double v) {

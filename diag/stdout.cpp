@@ -1,7 +1,7 @@
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
+#include "diag/decimal.h"
 #include "diag/diag.h"
 #include "diag/end_process.h"
 #include "export/platform.h"
@@ -107,7 +107,7 @@ void diag_range_record(double a, double b, double c) {
 
 void diag_stop(int code) {
     char line[32] = "STOP ";
-    char* p = std::to_chars(line + 5, line + sizeof line - 1, code).ptr;
+    char* p = diag::put_int(line + 5, code);
     *p++ = '\n';
     write_stderr(line, std::size_t(p - line));
     end_process(code);

@@ -1,12 +1,9 @@
 # macOS: the dylib is found by R through its install name, relative to the
 # loader's rpath. It is linked against R's shared library because R packages
 # on macOS are; it calls nothing in R, so a build without R works as well.
-# The record layouts use std::to_chars for doubles, which the system's
-# libc++ has from macOS 13.3 on; an older target fails to compile them.
-if(CMAKE_OSX_DEPLOYMENT_TARGET AND CMAKE_OSX_DEPLOYMENT_TARGET VERSION_LESS 13.3)
-  message(FATAL_ERROR "the dylib needs CMAKE_OSX_DEPLOYMENT_TARGET 13.3 or later "
-                      "(std::to_chars for doubles), got ${CMAKE_OSX_DEPLOYMENT_TARGET}")
-endif()
+# Nothing in it needs a system library newer than macOS 10.13 (x86_64) or
+# 11 (arm64), the oldest targets of CRAN's builds: tools/suites/40-macos.sh
+# checks the objects' undefined symbols against tools/macos-symbols.txt.
 
 set(_nevtabd_r_home "")
 if(NOT CMAKE_CROSSCOMPILING)  # the build host's R is of another platform

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# The macOS dylib, checked without a Mac: every source of the library is
-# compiled for x86_64-apple-macos and arm64-apple-macos by clang 14, through
-# the project's own CMake settings and warnings, and linked by lld's Mach-O
-# linker into a dylib whose install name, exports and R link are read back.
+# The macOS dylib and the R package's code, checked without a Mac, for the
+# oldest targets of CRAN's builds: x86_64-apple-macos10.13 and
+# arm64-apple-macos11. clang 14 compiles every source of the library through
+# the project's own CMake settings and warnings, and lld's Mach-O linker
+# makes a dylib whose install name, exports and R link are read back; the
+# package's sources (the library's included) are compiled through its own
+# configure and Makevars.
+#
+# Debian's libc++ headers carry no availability markup, so a clean compile
+# proves nothing about the target: the objects' undefined symbols are the
+# evidence. Each one must be listed in tools/macos-symbols.txt as present
+# on the target, or, in the package's objects, be declared in R's headers.
+# A probe that uses std::to_chars shows the check refusing it.
+#
 # No macOS SDK is available here, so glibc's headers stand in for Darwin's
 # C library (see tools/macos-check.cmake) and the system's libraries are not
-# linked: their symbols are left for the loader. The dylib is never run;
-# what the library does on macOS is tested on Linux through its `target`.
+# linked: their symbols are left for the loader. Nothing is run; what the
+# library does on macOS is tested on Linux through its `target`.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
-need_packages cmake ninja-build clang-14 lld-14 llvm-14 libc++-14-dev libc6-dev-arm64-cross
+need_packages cmake ninja-build make clang-14 lld-14 llvm-14 libc++-14-dev \
+    libc6-dev-arm64-cross r-base-core r-base-dev
 
 top=$PWD
 libcxx=/usr/lib/llvm-14/include/c++/v1
 objdump=llvm-objdump-14
+nm=llvm-nm-14
+symbols=$top/tools/macos-symbols.txt
 # The system's libraries are the loader's business here: none can be linked.
 link_flags="-fuse-ld=lld -nostdlib -Wl,-undefined,dynamic_lookup -Wno-unused-command-line-argument"
 # Every source of the library is one object.
@@ -28,21 +41,110 @@ fail() {
     exit 1
 }
 
-configure() {  # DIR ARCH LIBC-DIRS [CMAKE ARGS...]
-    local dir=$1 arch=$2 libc=$3
+version_le() { [ "$(printf '%s\n%s\n' "$1" "$2" | sort -V | head -n 1)" = "$1" ]; }
+
+# Fails unless every symbol that OBJECTS leave undefined (after what they
+# define themselves) is on the target: listed no newer than TARGET, or with
+# ALLOW_R, an entry point of R's headers. Prints them.
+check_undefined() {  # WHAT TARGET ALLOW_R OBJECTS...
+    local what=$1 target=$2 allow_r=$3
     shift 3
+    local defined undefined bad="" sym since
+    defined=$($nm --defined-only --extern-only -j "$@" | grep -v -e ':$' -e '^$' | sort -u)
+    undefined=$($nm -u -j "$@" | grep -v -e ':$' -e '^$' | sort -u | comm -23 - <(echo "$defined"))
+    for sym in $undefined; do
+        since=$(awk -v s="$sym" '$1 == s {print $2}' "$symbols")
+        if [ -n "$since" ]; then
+            case $since in
+            linked | stand-in) ;;
+            *) version_le "$since" "$target" || bad="$bad $sym (macOS $since)" ;;
+            esac
+        elif ! { [ "$allow_r" = yes ] && declared_by_r "${sym#_}"; }; then
+            bad="$bad $sym (not listed)"
+        fi
+    done
+    if [ -n "$bad" ]; then
+        echo "macos suite: $what needs what macOS $target may lack:$bad" >&2
+        return 1
+    fi
+    echo "macos suite: $what, macOS $target, undefined:" $undefined
+}
+
+# Each object is 64-bit Mach-O for CPUTYPE, made for macOS TARGET.
+check_macho() {  # CPUTYPE TARGET FILES...
+    local cputype=$1 target=$2 f headers
+    shift 2
+    for f in "$@"; do
+        headers=$($objdump --macho --private-headers "$f")
+        grep -q "MH_MAGIC_64 *$cputype " <<<"$headers" ||
+            fail "$f is not a 64-bit Mach-O file for $cputype"
+        grep -E -q "^ *(minos|version) $target\$" <<<"$headers" ||
+            fail "$f is not made for macOS $target"
+    done
+}
+
+# libc++'s headers, with glibc's as Darwin's C library, as in
+# tools/macos-check.cmake, for the compiles outside CMake.
+stand_in_headers() {  # LIBC-DIRS
+    local flags="-stdlib=libc++ -nostdlibinc -U__nonnull -U__nullable -U__null_unspecified"
+    flags="$flags -D_GNU_SOURCE -isystem $libcxx"
+    for d in ${1//;/ }; do flags="$flags -isystem $d"; done
+    echo "$flags"
+}
+
+configure() {  # DIR ARCH TARGET LIBC-DIRS [CMAKE ARGS...]
+    local dir=$1 arch=$2 target=$3 libc=$4
+    shift 4
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$top/tools/macos-check.cmake" \
         -DNEVTABD_MACOS_ARCH="$arch" -DNEVTABD_LIBCXX="$libcxx" -DNEVTABD_LIBC="$libc" \
-        -DNEVTABD_TESTS=OFF -DCMAKE_OSX_DEPLOYMENT_TARGET=13.3 \
+        -DNEVTABD_TESTS=OFF -DCMAKE_OSX_DEPLOYMENT_TARGET="$target" \
         -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" "$@"
 }
 
-check_arch() {  # ARCH CPUTYPE LIBC-DIRS
-    local arch=$1 cputype=$2 libc=$3
+# The package's code as R on macOS builds it: the sources as in the
+# tarball, configure, then its Makevars with the variables of CRAN's
+# macOS Makeconf, the compiler aimed at the target.
+check_package() {  # ARCH CPUTYPE TARGET LIBC-DIRS
+    local arch=$1 cputype=$2 target=$3 libc=$4
+    local dir=$top/build-mac/$arch-pkg rhome
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp -RL r/nevtabd "$dir/nevtabd"
+    rhome=$dir/R
+    stand_in_r_home "$rhome" ""
+    cat >>"$rhome/etc/Makeconf" <<EOF
+CXX17 = clang++-14 -target $arch-apple-macos$target $(stand_in_headers "$libc")
+CXX17FLAGS = -Wall -g -O2
+CXX17PICFLAGS = -fPIC
+CXX17STD = -std=gnu++17
+CXX_VISIBILITY = -fvisibility=hidden
+R_INCLUDE_DIR = $rhome/include
+ALL_CPPFLAGS = -I"\$(R_INCLUDE_DIR)" -DNDEBUG \$(PKG_CPPFLAGS) \$(CLINK_CPPFLAGS) \$(CPPFLAGS)
+EOF
+    (cd "$dir/nevtabd" && R_HOME=$rhome sh ./configure) >"$dir/configure.log" 2>&1 ||
+        fail "$arch: the package's configure failed: $(cat "$dir/configure.log")"
+    local objects
+    objects=$(cd "$dir/nevtabd/src" && makevars_objects Makevars)
+    (cd "$dir/nevtabd/src" && make -f Makevars -f "$rhome/etc/Makeconf" \
+        "CXX=\$(CXX17) \$(CXX17STD)" "CXXFLAGS=\$(CXX17FLAGS)" "CXXPICFLAGS=\$(CXX17PICFLAGS)" \
+        $objects) >"$dir/compile.log" 2>&1 ||
+        fail "$arch: the package does not compile: $(tail -20 "$dir/compile.log")"
+    ! grep -q 'warning:' "$dir/compile.log" || fail "$arch: the package compiles with warnings: $(grep -A3 'warning:' "$dir/compile.log")"
+    grep -q -- '-ffp-contract=off -fno-fast-math' "$dir/compile.log" ||
+        fail "$arch: the package is compiled without the floating-point flags"
+    (
+        cd "$dir/nevtabd/src"
+        check_macho "$cputype" "$target" $objects
+        check_undefined "$arch package ($(echo $objects | wc -w) objects)" "$target" yes $objects
+    ) || exit 1
+}
+
+check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
+    local arch=$1 cputype=$2 target=$3 libc=$4
     local dir=build-mac/$arch
     rm -rf "$dir" "$dir-r"
-    configure "$dir" "$arch" "$libc"
+    configure "$dir" "$arch" "$target" "$libc"
     grep -q '^NEVTABD_LINK_R:BOOL=OFF$' "$dir/CMakeCache.txt" ||
         fail "$arch: R's library linked by default though none for macOS was found"
     cmake --build "$dir" -j 4 --target nevtabd_objects nevtabd
@@ -50,10 +152,8 @@ check_arch() {  # ARCH CPUTYPE LIBC-DIRS
     local objects
     objects=$(find "$dir/CMakeFiles/nevtabd_objects.dir" -name '*.o' | sort)
     [ "$(echo "$objects" | wc -l)" -eq "$sources" ] || fail "$arch: expected $sources objects, got: $objects"
-    for o in $objects "$dir/libnevtabd.dylib"; do
-        $objdump --macho --private-header "$o" | grep -q "MH_MAGIC_64 *$cputype " ||
-            fail "$arch: $o is not a 64-bit Mach-O file for $cputype"
-    done
+    check_macho "$cputype" "$target" $objects "$dir/libnevtabd.dylib"
+    check_undefined "$arch library ($sources objects)" "$target" no $objects || exit 1
 
     local lib=$dir/libnevtabd.dylib id exports used
     id=$($objdump --macho --dylib-id "$lib" | sed -n 2p)
@@ -74,27 +174,46 @@ check_arch() {  # ARCH CPUTYPE LIBC-DIRS
     # A stub of R's library (Mach-O, R's install name) takes its place.
     mkdir -p "$dir-r/stub"
     echo 'void Rf_stub(void) {}' >"$dir-r/stub/stub.c"
-    clang-14 -target "$arch-apple-macos13.3" -dynamiclib $link_flags \
+    clang-14 -target "$arch-apple-macos$target" -dynamiclib $link_flags \
         -install_name @rpath/libR.dylib "$dir-r/stub/stub.c" -o "$dir-r/stub/libR.dylib"
-    configure "$dir-r" "$arch" "$libc" -DNEVTABD_R_LIBRARY="$top/$dir-r/stub/libR.dylib"
+    configure "$dir-r" "$arch" "$target" "$libc" -DNEVTABD_R_LIBRARY="$top/$dir-r/stub/libR.dylib"
     grep -q '^NEVTABD_LINK_R:BOOL=ON$' "$dir-r/CMakeCache.txt" ||
         fail "$arch: R's library found but not linked by default"
     cmake --build "$dir-r" -j 4 --target nevtabd
     $objdump --macho --dylibs-used "$dir-r/libnevtabd.dylib" | grep -q '^[[:space:]]*@rpath/libR.dylib ' ||
         fail "$arch: the dylib does not record R's library"
-    echo "macos suite: $arch: $sources objects, dylib $id, exports $(echo $exports), R linked when found"
+    echo "macos suite: $arch: dylib $id for macOS $target, exports $(echo $exports), R linked when found"
 }
 
-check_arch x86_64 X86_64 "/usr/include/x86_64-linux-gnu;/usr/include"
-check_arch arm64 ARM64 "/usr/aarch64-linux-gnu/include"
+# The check itself: std::to_chars is refused, by the version of libc++ that
+# has it (13.3 for doubles, 10.15 for integers on x86_64).
+check_probe() {  # ARCH TARGET LIBC-DIRS
+    local arch=$1 target=$2 libc=$3
+    local probe=build-mac/$arch-probe
+    mkdir -p "$probe"
+    printf '%s\n' '#include <charconv>' \
+        'char* f(char* p, char* e, double v, int i) { return std::to_chars(std::to_chars(p, e, v).ptr, e, i).ptr; }' \
+        >"$probe/probe.cpp"
+    clang++-14 -target "$arch-apple-macos$target" $(stand_in_headers "$libc") -std=c++17 -O2 \
+        -c "$probe/probe.cpp" -o "$probe/probe.o"
+    if check_undefined "$arch probe" "$target" no "$probe/probe.o" 2>"$probe/refused.txt"; then
+        fail "$arch: std::to_chars for doubles passed the check"
+    fi
+    grep -q '__ZNSt3__18to_charsEPcS0_d (macOS 13.3)' "$probe/refused.txt" ||
+        fail "$arch: the probe refused for another reason: $(cat "$probe/refused.txt")"
+    if ! version_le 10.15 "$target"; then
+        grep -q '__u32toaEjPc (macOS 10.15)' "$probe/refused.txt" ||
+            fail "$arch: integer std::to_chars not refused for macOS $target"
+    fi
+    echo "macos suite: $arch: a use of std::to_chars is refused:$(sed 's/.*lack://' "$probe/refused.txt")"
+}
 
-# An older deployment target is refused at configure time, not deep in a
-# compile error: std::to_chars for doubles is in libc++ from macOS 13.3.
-if configure build-mac/old x86_64 "/usr/include/x86_64-linux-gnu;/usr/include" \
-        -DCMAKE_OSX_DEPLOYMENT_TARGET=11.0 >build-mac/old.log 2>&1; then
-    fail "deployment target 11.0 was accepted"
-fi
-grep -q 'CMAKE_OSX_DEPLOYMENT_TARGET 13.3' build-mac/old.log ||
-    fail "deployment target 11.0 refused for another reason: $(tail -5 build-mac/old.log)"
-rm -rf build-mac/old build-mac/old.log
+x86_64_libc="/usr/include/x86_64-linux-gnu;/usr/include"
+arm64_libc="/usr/aarch64-linux-gnu/include"
+check_arch x86_64 X86_64 10.13 "$x86_64_libc"
+check_arch arm64 ARM64 11.0 "$arm64_libc"
+check_package x86_64 X86_64 10.13 "$x86_64_libc"
+check_package arm64 ARM64 11.0 "$arm64_libc"
+check_probe x86_64 10.13 "$x86_64_libc"
+check_probe arm64 11.0 "$arm64_libc"
 echo "macos suite: passed"
