@@ -25,6 +25,12 @@ namespace nevtabd {
 // shares the brackets and windows. dy, when not null, receives each value's
 // error estimate, the last correction of its tableau (NaN for m = 1, whose
 // tableau makes none).
+#if defined(__GNUC__) || defined(__clang__)
+#define NEVTABD_NOINLINE __attribute__((noinline))
+#else
+#define NEVTABD_NOINLINE
+#endif
+
 struct batch {
     const double* x;
     const double* y;
