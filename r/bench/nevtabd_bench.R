@@ -5,7 +5,7 @@
 ##   Rscript r/bench/nevtabd_bench.R [library folder] [repetitions]
 ##
 ## Each figure is the median of the repetitions' elapsed times; the ratios
-## are of medians taken in the same run, timings alternating, so that a
+## are of medians taken in the same run, the cases interleaved, so that a
 ## machine's slow phase hits both sides.
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) >= 1L && nzchar(args[1L])) .libPaths(c(args[1L], .libPaths()))
@@ -26,10 +26,12 @@ elapsed <- function(f) {
     f()
     as.numeric(Sys.time() - t0, units = "secs")
 }
-## Alternating repetitions of every case; the medians.
+## Repetitions of every case in turn, in a new order each time (the first
+## call after a pause pays more for its memory); the medians.
 measure <- function(cases) {
     t <- matrix(NA_real_, reps, length(cases), dimnames = list(NULL, names(cases)))
-    for (r in seq_len(reps)) for (k in seq_along(cases)) t[r, k] <- elapsed(cases[[k]])
+    for (r in seq_len(reps))
+        for (k in sample(seq_along(cases))) t[r, k] <- elapsed(cases[[k]])
     apply(t, 2L, median)
 }
 
