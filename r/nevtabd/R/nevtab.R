@@ -21,11 +21,11 @@ need_numeric <- function(v, name, call) {
 
 ## The abscissas: finite, no NA, and (when `monotonic`) strictly ascending or
 ## descending, which also keeps two equal abscissas out of any window.
-## y may be a matrix, one column per function, with a row per abscissa.
-check_abscissas <- function(x, y, xname, yname, call, monotonic) {
+## With `columns`, y may be a matrix, a column per function, a row per abscissa.
+check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE) {
     need_numeric(x, xname, call)
     need_numeric(y, yname, call)
-    if (is.matrix(y)) {
+    if (columns && is.matrix(y)) {
         if (nrow(y) != length(x))
             refuse(call, "%s must have a row for each of %s: nrow(%s) is %d, length(%s) is %d",
                    yname, xname, yname, nrow(y), xname, length(x))
@@ -97,7 +97,7 @@ parse_outside <- function(outside, call) {
 ## A checked table: everything a call needs, so that a call makes no pass
 ## over the table.
 make_table <- function(x, y, order, outside, call) {
-    check_abscissas(x, y, "x", "y", call, monotonic = TRUE)
+    check_abscissas(x, y, "x", "y", call, monotonic = TRUE, columns = TRUE)
     n <- length(x)
     if (n < 2L)
         refuse(call, "the table needs at least 2 points, not %d", n)
@@ -108,8 +108,8 @@ make_table <- function(x, y, order, outside, call) {
     rules <- parse_outside(outside, call)
     x <- as_real(x)
     order <- as.integer(order)
-    ## A matrix keeps its dimensions and column names through as_real's
-    ## storage.mode change; a vector is one column.
+    ## storage.mode keeps a matrix's dimensions and names, which as.double()
+    ## would drop; a vector is one column.
     yy <- y
     if (!is.double(yy)) storage.mode(yy) <- "double"
     list(x = x, y = yy, order = order, rules = rules,

@@ -145,6 +145,7 @@ refused <- list(
     list(quote(nevtab(sq_x, sq_y, 2, error = c(TRUE, FALSE))), "error must be TRUE or FALSE"),
     list(quote(nevtab(sq_x, matrix(1, 4, 2), 2)), "y must have a row for each of x: nrow\\(y\\) is 4"),
     list(quote(nevtab(sq_x, cbind(sq_y, c(1, NA, 3, 4, 5)), 2)), "y\\[2, 2\\] is NA"),
+    list(quote(polint(1:3, matrix(1:6, 3), 2)), "xa and ya must have the same length, not 3 and 6"),
     list(quote(nevtabfun(sq_x, sq_y, order = 7)), "order 7 needs 8 table points"),
     list(quote(nevtabfun(c(1, 3, 2), 1:3)), "strictly increasing or decreasing"),
     ## The end window's tableau collapses far away, as inside near-equal knots.
