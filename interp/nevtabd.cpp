@@ -56,8 +56,11 @@ void interpolate(const double* x, const double* y, const double* x0, double* y0,
 }  // namespace
 
 void interpolate_plain(const batch& bt) {
-    const auto [x, y, x0, y0, nxy, nx0y0, m, b] = bt;
+    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict] = bt;
+    (void)strict;  // the plain hunt needs no knowledge of the table
     const array_table xx{x};
+    // Column c of y at y + c nxy, of y0 and dy at + c nx0y0.
+    const std::ptrdiff_t ystep = nxy, ostep = nx0y0;
     std::int32_t kk = 1;
     for (std::int32_t i = 0; i < nx0y0; ++i) {
         const double xi = x0[i];
@@ -67,8 +70,12 @@ void interpolate_plain(const batch& bt) {
         std::int32_t k = j - (m - 1) / 2;
         if (k <= 0) k = 1;
         if (k > nxy - m + 1) k = nxy - m + 1;
-        double dy = 0;
-        y0[i] = neville(x + (k - 1), y + (k - 1), m, xi, &dy);
+        for (std::int32_t c = 0; c < columns; ++c) {
+            // A single point makes no correction: no estimate.
+            double e = std::numeric_limits<double>::quiet_NaN();
+            y0[c * ostep + i] = neville(x + (k - 1), y + c * ystep + (k - 1), m, xi, &e);
+            if (dy) dy[c * ostep + i] = e;
+        }
         kk = j;
     }
 }

@@ -12,7 +12,7 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEVTABD_TESTS=OFF
 cmake --build "$out" -j "$(jobs)" --target nevtabd
 rm -rf "$out/rpkg" "$out/Rlib"
 mkdir -p "$out/rpkg" "$out/Rlib"
-(cd "$out/rpkg" && R CMD build --no-manual ../../r/nevtabd >/dev/null)
+(cd "$out/rpkg" && R CMD build --no-manual --no-build-vignettes ../../r/nevtabd >/dev/null)
 R CMD INSTALL --no-test-load -l "$out/Rlib" "$out"/rpkg/nevtabd_*.tar.gz >"$out/rpkg/install.log" 2>&1 ||
     { cat "$out/rpkg/install.log" >&2; exit 1; }
 R_LIBS="$out/Rlib" Rscript --vanilla examples/pressure_demo.R "$out/pressure_demo.png"

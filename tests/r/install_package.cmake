@@ -1,7 +1,8 @@
-# R CMD build PKG in WORK, then R CMD INSTALL the tarball into LIB.
+# R CMD build PKG in WORK, then R CMD INSTALL the tarball into LIB. The
+# vignette is built and checked by the package suite, not here.
 file(REMOVE_RECURSE "${WORK}" "${LIB}")
 file(MAKE_DIRECTORY "${WORK}" "${LIB}")
-execute_process(COMMAND "${R}" CMD build --no-manual "${PKG}"
+execute_process(COMMAND "${R}" CMD build --no-manual --no-build-vignettes "${PKG}"
   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "R CMD build failed: ${rc}")

@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# The R package as CRAN's tools see it: R CMD build, then R CMD check of the
-# tarball; any ERROR or WARNING fails the suite.
+# The R package as CRAN's tools see it: R CMD build (vignette and manual
+# included), then R CMD check --as-cran of the tarball. Any ERROR or
+# WARNING fails the suite, and so does any NOTE except those that only the
+# lack of network access causes (listed below and in the README).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
 need_native_packages
+# The vignette (knitr, rmarkdown, pandoc), the PDF manual (LaTeX), the HTML
+# manual's validation (tidy), the PDF size check (qpdf), the check of shell
+# scripts (checkbashisms, from devscripts).
+need_packages r-cran-knitr r-cran-rmarkdown pandoc qpdf tidy devscripts texinfo \
+    texlive-latex-base texlive-latex-recommended texlive-fonts-recommended
+# The manual's typewriter font, inconsolata, comes only in Debian's
+# texlive-fonts-extra (half a gigabyte); CRAN's machines have it. The
+# manual is checked the same with R's other fonts, which R_RD4PDF selects.
+export R_RD4PDF=${R_RD4PDF:-times,hyper}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pkg=$PWD/r/nevtabd
-(cd "$work" && R CMD build --no-manual "$pkg")
+(cd "$work" && R CMD build "$pkg")
 status=0
-(cd "$work" && R CMD check --no-manual nevtabd_*.tar.gz) \
+(cd "$work" && R CMD check --as-cran nevtabd_*.tar.gz) \
     | tee "$work/check.out" || status=$?
+log=$work/nevtabd.Rcheck/00check.log
+# The checks that need the network: CRAN's incoming feasibility (the
+# package database) and the clock's check of file times (a time server).
+offline='checking (CRAN incoming feasibility|for future file timestamps) \.\.\.'
+notes=$(grep -E '\.\.\. .*NOTE$' "$log" | grep -Ev "$offline" || true)
 if [ "$status" -ne 0 ] || ! grep -q '^Status: ' "$work/check.out" ||
-    grep -E -q '^Status: .*(ERROR|WARNING)' "$work/check.out"; then
-    echo "rpkg suite: R CMD check reported a problem (exit $status)" >&2
-    for log in "$work"/nevtabd.Rcheck/00check.log "$work"/nevtabd.Rcheck/tests/*.Rout.fail; do
-        [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    grep -E -q '^Status: .*(ERROR|WARNING)' "$work/check.out" || [ -n "$notes" ]; then
+    echo "rpkg suite: R CMD check --as-cran reported a problem (exit $status)" >&2
+    [ -n "$notes" ] && echo "NOTEs not caused by the lack of network: $notes" >&2
+    for f in "$log" "$work"/nevtabd.Rcheck/tests/*.Rout.fail; do
+        [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
     done
     exit 1
 fi

@@ -21,17 +21,28 @@ need_numeric <- function(v, name, call) {
 
 ## The abscissas: finite, no NA, and (when `monotonic`) strictly ascending or
 ## descending, which also keeps two equal abscissas out of any window.
-check_abscissas <- function(x, y, xname, yname, call, monotonic) {
+## With `columns`, y may be a matrix, a column per function, a row per abscissa.
+check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE) {
     need_numeric(x, xname, call)
     need_numeric(y, yname, call)
-    if (length(x) != length(y))
+    if (columns && is.matrix(y)) {
+        if (nrow(y) != length(x))
+            refuse(call, "%s must have a row for each of %s: nrow(%s) is %d, length(%s) is %d",
+                   yname, xname, yname, nrow(y), xname, length(x))
+    } else if (length(x) != length(y))
         refuse(call, "%s and %s must have the same length, not %d and %d",
                xname, yname, length(x), length(y))
-    if (anyNA(x) || anyNA(y)) {
-        bad <- if (anyNA(x)) xname else yname
-        i <- which(is.na(if (anyNA(x)) x else y))[1L]
+    if (anyNA(x)) {
+        i <- which(is.na(x))[1L]
         refuse(call, "%s and %s must not contain NA or NaN: %s[%d] is %s",
-               xname, yname, bad, i, format(if (anyNA(x)) x[i] else y[i]))
+               xname, yname, xname, i, format(x[i]))
+    }
+    if (anyNA(y)) {
+        i <- which(is.na(y))[1L]
+        at <- if (is.matrix(y))
+            sprintf("%d, %d", (i - 1L) %% nrow(y) + 1L, (i - 1L) %/% nrow(y) + 1L) else i
+        refuse(call, "%s and %s must not contain NA or NaN: %s[%s] is %s",
+               xname, yname, yname, at, format(y[i]))
     }
     ## No NA is left, so the extremes tell whether an infinity is there.
     if (length(x) && (min(x) == -Inf || max(x) == Inf)) {
@@ -70,10 +81,23 @@ refuse_collapse <- function(r, x, xname, x0, x0name, call) {
            x0name, r[1L], num(x0[r[1L]]))
 }
 
-nevtab <- function(x, y, x0, order = 3, outside = c("error", "NA")) {
-    call <- sys.call()
-    outside <- match.arg(outside)
-    check_abscissas(x, y, "x", "y", call, monotonic = TRUE)
+outside_rules <- c("error", "NA", "nearest", "extrapolate")
+
+## The rules for the low end and the high end, 0-based as the entry takes them.
+parse_outside <- function(outside, call) {
+    i <- if (is.character(outside) && length(outside) %in% 1:2)
+        pmatch(outside, outside_rules, duplicates.ok = TRUE)
+    if (length(i) == 0L || anyNA(i))
+        refuse(call, paste("outside must be one value, or two for the low and the high end,",
+                           "each one of \"error\", \"NA\", \"nearest\" or \"extrapolate\", not %s"),
+               paste(deparse(outside), collapse = " "))
+    rep_len(i - 1L, 2L)
+}
+
+## A checked table: everything a call needs, so that a call makes no pass
+## over the table.
+make_table <- function(x, y, order, outside, call) {
+    check_abscissas(x, y, "x", "y", call, monotonic = TRUE, columns = TRUE)
     n <- length(x)
     if (n < 2L)
         refuse(call, "the table needs at least 2 points, not %d", n)
@@ -81,19 +105,80 @@ nevtab <- function(x, y, x0, order = 3, outside = c("error", "NA")) {
     if (order + 1 > n)
         refuse(call, "order %d needs %d table points, the table has %d",
                as.integer(order), as.integer(order) + 1L, n)
-    need_numeric(x0, "x0", call)
-    if (length(x0) == 0L) return(numeric(0))
+    rules <- parse_outside(outside, call)
     x <- as_real(x)
-    y <- as_real(y)
+    order <- as.integer(order)
+    ## storage.mode keeps a matrix's dimensions and names, which as.double()
+    ## would drop; a vector is one column.
+    yy <- y
+    if (!is.double(yy)) storage.mode(yy) <- "double"
+    list(x = x, y = yy, order = order, rules = rules,
+         outside = outside_rules[rules + 1L],
+         unsafe = .Call(C_windows, x, order))
+}
+
+need_flag <- function(v, name, call) {
+    if (!is.logical(v) || length(v) != 1L || is.na(v))
+        refuse(call, "%s must be TRUE or FALSE", name)
+}
+
+## Values at x0 of a table from make_table, with their estimates if `error`.
+evaluate_table <- function(tab, x0, error, call) {
+    need_numeric(x0, "x0", call)
+    need_flag(error, "error", call)
     x0 <- as_real(x0)
-    ## The entry looks for a point outside in the pass it makes anyway.
-    r <- .Call(C_interp, x, y, x0, as.integer(order), outside == "error")
-    if (is.integer(r) && length(r) == 1L)
+    y <- tab$y
+    matrix_y <- is.matrix(y)
+    cols <- if (matrix_y) ncol(y) else 1L
+    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, error, tab$unsafe)
+    if (is.integer(r) && length(r) == 1L) {
+        x <- tab$x
+        n <- length(x)
         refuse(call, paste("x0[%d] = %s lies outside the table [%s, %s]",
-                           "(outside = \"NA\" gives NA there)"),
+                           "(outside = \"NA\", \"nearest\" or \"extrapolate\" takes it)"),
                r, num(x0[r]), num(min(x[1L], x[n])), num(max(x[1L], x[n])))
-    if (is.integer(r)) refuse_collapse(r, x, "x", x0, "x0", call)
-    r
+    }
+    if (is.integer(r)) refuse_collapse(r, tab$x, "x", x0, "x0", call)
+    shape <- function(v) {
+        if (matrix_y) {
+            dim(v) <- c(length(x0), cols)
+            if (!is.null(colnames(y))) dimnames(v) <- list(NULL, colnames(y))
+        }
+        v
+    }
+    if (error) list(y = shape(r[[1L]]), dy = shape(r[[2L]])) else shape(r[[1L]])
+}
+
+nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE) {
+    call <- sys.call()
+    evaluate_table(make_table(x, y, order, outside, call), x0, error, call)
+}
+
+nevtabfun <- function(x, y, order = 3, outside = "error") {
+    tab <- make_table(x, y, order, outside, sys.call())
+    table_function(tab$x, tab$y, tab$order, tab$outside, tab)
+}
+
+## The made function's environment holds the table as approxfun()'s does
+## (x, y, order, outside), and the checked form the calls use.
+table_function <- function(x, y, order, outside, tab) {
+    f <- function(x0, error = FALSE) evaluate_table(tab, x0, error, sys.call())
+    class(f) <- c("nevtabfun", "function")
+    f
+}
+
+print.nevtabfun <- function(x, ...) {
+    e <- environment(x)
+    n <- length(e$x)
+    cols <- if (is.matrix(e$y)) ncol(e$y) else 1L
+    cat(sprintf("Neville interpolation of order %d in a table of %d points, x from %s to %s",
+                e$order, n, num(e$x[1L]), num(e$x[n])), "\n", sep = "")
+    cat(sprintf("%d %s; outside the table: %s\n", cols,
+                if (cols == 1L) "function" else "functions",
+                if (e$outside[1L] == e$outside[2L]) sprintf("\"%s\"", e$outside[1L])
+                else sprintf("\"%s\" below, \"%s\" above", e$outside[1L], e$outside[2L])))
+    cat("Call it as f(x0) for the values, f(x0, error = TRUE) for list(y, dy).\n")
+    invisible(x)
 }
 
 huntf <- function(xx, x, guess = 0L) {

@@ -20,6 +20,8 @@
 #endif
 
 #include "include/nevtabd.h"
+#include "interp/fast.h"
+#include "interp/nevtabd_impl.h"
 
 namespace {
 
@@ -100,87 +102,159 @@ DL_FUNC entry(F* f) {
 
 extern "C" {
 
-// y0 at x0 from the table (x, y), order 0..9 fitting the table, x strictly
-// monotonic and finite. NaN points and points outside the table give NA and
-// are not handed to the library, whose batch is the remaining points in
-// their order (so each is located from the previous one, as in one call).
-// On a collapse, returns the integer (point, a, b), 1-based. When `refuse`
-// is true, a point outside the table (NaN is not) is refused instead: the
-// integer (point), 1-based, of the first one, before any other work.
-SEXP nevtabd_interp(SEXP sx, SEXP sy, SEXP sx0, SEXP sorder, SEXP srefuse) {
+// The windows that unsafe_windows flags for a table and order, as a raw
+// vector, or NULL when every window is safe. Made once per table: a
+// function made by nevtabfun keeps it, so that its calls make no pass over
+// the table.
+SEXP nevtabd_windows(SEXP sx, SEXP sorder) {
+    const int nxy = int(XLENGTH(sx));
+    const int m = INTEGER(sorder)[0] + 1;
+    if (m < 3) return R_NilValue;  // one or two points have no den to collapse
+    const unsigned char* unsafe = unsafe_windows(REAL(sx), nxy, m);
+    if (!unsafe) return R_NilValue;
+    SEXP r = PROTECT(Rf_allocVector(RAWSXP, nxy - m + 1));
+    for (int k = 0; k < nxy - m + 1; ++k) RAW(r)[k] = unsafe[k];
+    UNPROTECT(1);
+    return r;
+}
+
+// Values at x0 of the table (x, y), y `cols` columns of nxy ordinates,
+// order 0..9 fitting the table, x finite and strictly monotonic (checked in
+// R), `unsafe` from nevtabd_windows. Points inside the table go to the
+// library's batch kernels in their order, so each is located from the
+// previous one as in one call; NaN points give NA. A point beyond the
+// table's low end (below min(x)) follows rule[0], beyond its high end
+// rule[1]: 0 refuse, 1 NA, 2 the end ordinate, 3 the end window's
+// polynomial continued. Returns list(values, estimates or NULL), each
+// n0 x cols; or, refused, the integer (point) of the first point refused by
+// its rule, 1-based, before any other work, or on a collapse of the
+// tableau the integer (point, a, b), 1-based.
+SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srules,
+                  SEXP serror, SEXP sunsafe) {
     const double* x = REAL(sx);
     const double* y = REAL(sy);
     const double* x0 = REAL(sx0);
     const int nxy = int(XLENGTH(sx));
+    const int cols = INTEGER(scols)[0];
     const R_xlen_t n0 = XLENGTH(sx0);
     const int order = INTEGER(sorder)[0];
-    const int m = order + 1 <= 0 ? 1 : order + 1;
+    const int m = order + 1;
+    const int rule[2] = {INTEGER(srules)[0], INTEGER(srules)[1]};
+    const bool want_dy = Rf_asLogical(serror) == TRUE;
+    const unsigned char* unsafe = Rf_isNull(sunsafe) ? nullptr : RAW(sunsafe);
+    const bool ascending = x[nxy - 1] > x[0];
     const double lo = std::fmin(x[0], x[nxy - 1]);
     const double hi = std::fmax(x[0], x[nxy - 1]);
     auto taken = [lo, hi](double v) { return v >= lo && v <= hi; };  // false for NaN
+    // The end window on the side of point v (outside, not NaN): 0-based start.
+    auto end_window = [&](double v) { return (v < lo) == ascending ? 0 : nxy - m; };
+    auto side = [lo](double v) { return v < lo ? 0 : 1; };
 
-    // One pass over the points, which may be many: the count of those taken
-    // and, for a refusal, the first point outside.
+    // One pass over the points, which may be many: the count of those taken.
     R_xlen_t kept = 0;
     for (R_xlen_t i = 0; i < n0; ++i) kept += taken(x0[i]);
-    if (kept < n0 && Rf_asLogical(srefuse) == TRUE) {
+    if (kept < n0) {
         for (R_xlen_t i = 0; i < n0; ++i) {
             if (taken(x0[i]) || std::isnan(x0[i])) continue;
-            SEXP r = PROTECT(Rf_allocVector(INTSXP, 1));
-            INTEGER(r)[0] = int(i + 1);  // x0 has at most INT_MAX points
-            UNPROTECT(1);
-            return r;
+            const int r = rule[side(x0[i])];
+            if (r == 0) {
+                SEXP out = PROTECT(Rf_allocVector(INTSXP, 1));
+                INTEGER(out)[0] = int(i + 1);  // x0 has at most INT_MAX points
+                UNPROTECT(1);
+                return out;
+            }
+            int a = 0, b = 0;
+            const int k = end_window(x0[i]);
+            if (r == 3 && !tableau_is_sound(x + k, m, x0[i], &a, &b))
+                return collapse_at(i, k + a, k + b);
         }
     }
 
-    SEXP out = PROTECT(Rf_allocVector(REALSXP, n0));
-    double* y0 = REAL(out);
-    prefer_huge_pages(y0, n0);
     const double* pts = x0;
-    double* res = y0;
     if (kept < n0) {
-        double* buf = reinterpret_cast<double*>(R_alloc(size_t(kept) * 2 + 1, sizeof(double)));
+        double* buf = reinterpret_cast<double*>(R_alloc(size_t(kept) + 1, sizeof(double)));
         R_xlen_t j = 0;
         for (R_xlen_t i = 0; i < n0; ++i)
             if (taken(x0[i])) buf[j++] = x0[i];
         pts = buf;
-        res = buf + kept;
     }
 
-    if (m >= 3) {
-        if (const unsigned char* unsafe = unsafe_windows(x, nxy, m)) {
-            int kk = 1;
-            for (R_xlen_t i = 0; i < kept; ++i) {
-                const double xi = pts[i];
-                const int j = huntf_(x, &nxy, &xi, &kk);
-                int k = j - (m - 1) / 2;
-                if (k <= 0) k = 1;
-                if (k > nxy - m + 1) k = nxy - m + 1;
-                int a = 0, b = 0;
-                if (unsafe[k - 1] && !tableau_is_sound(x + (k - 1), m, xi, &a, &b)) {
-                    R_xlen_t point = i;
-                    if (kept < n0) {  // back to the caller's index
-                        R_xlen_t seen = -1;
-                        for (point = 0; point < n0; ++point)
-                            if (taken(x0[point]) && ++seen == i) break;
-                    }
-                    UNPROTECT(1);
-                    return collapse_at(point, k - 1 + a, k - 1 + b);
+    if (unsafe) {
+        int kk = 1;
+        for (R_xlen_t i = 0; i < kept; ++i) {
+            const double xi = pts[i];
+            const int j = huntf_(x, &nxy, &xi, &kk);
+            int k = j - (m - 1) / 2;
+            if (k <= 0) k = 1;
+            if (k > nxy - m + 1) k = nxy - m + 1;
+            int a = 0, b = 0;
+            if (unsafe[k - 1] && !tableau_is_sound(x + (k - 1), m, xi, &a, &b)) {
+                R_xlen_t point = i;
+                if (kept < n0) {  // back to the caller's index
+                    R_xlen_t seen = -1;
+                    for (point = 0; point < n0; ++point)
+                        if (taken(x0[point]) && ++seen == i) break;
                 }
-                kk = j;
+                return collapse_at(point, k - 1 + a, k - 1 + b);
             }
+            kk = j;
         }
     }
 
-    if (kept > 0) {
-        const int count = int(kept);
-        nevtab_(x, y, pts, res, &nxy, &count, &order);
+    const R_xlen_t slots = n0 * cols;
+    SEXP value = PROTECT(Rf_allocVector(REALSXP, slots));
+    SEXP dy = PROTECT(want_dy ? Rf_allocVector(REALSXP, slots) : R_NilValue);
+    double* y0 = REAL(value);
+    double* e0 = want_dy ? REAL(dy) : nullptr;
+    prefer_huge_pages(y0, slots);
+    if (want_dy) prefer_huge_pages(e0, slots);
+    // Column c of the results at + c n0, or at + c kept while compacted.
+    double* res = y0;
+    double* est = e0;
+    if (kept < n0 && kept > 0) {
+        res = reinterpret_cast<double*>(R_alloc(size_t(kept) * size_t(cols), sizeof(double)));
+        if (want_dy)
+            est = reinterpret_cast<double*>(R_alloc(size_t(kept) * size_t(cols), sizeof(double)));
+    }
+    if (kept > 0 && cols > 0) {
+        nevtabd::batch b{x,   y,         pts, res, nxy, int(kept), m,
+                         nevtabd::table_bounds(nevtabd::this_target, x[0], x[nxy - 1])};
+        b.dy = est;
+        b.columns = cols;
+        b.strictly_monotonic = true;
+        nevtabd::interpolate_batch(b);
     }
     if (kept < n0) {
-        R_xlen_t j = 0;
-        for (R_xlen_t i = 0; i < n0; ++i) y0[i] = taken(x0[i]) ? res[j++] : NA_REAL;
+        for (int c = 0; c < cols; ++c) {
+            const double* yc = y + R_xlen_t(c) * nxy;
+            R_xlen_t j = 0;
+            for (R_xlen_t i = 0; i < n0; ++i) {
+                const R_xlen_t o = R_xlen_t(c) * n0 + i;
+                double v = NA_REAL, d = NA_REAL;
+                const double xi = x0[i];
+                if (taken(xi)) {
+                    v = res[R_xlen_t(c) * kept + j];
+                    if (want_dy) d = est[R_xlen_t(c) * kept + j];
+                    ++j;
+                } else if (!std::isnan(xi) && rule[side(xi)] >= 2) {
+                    const int k = end_window(xi);
+                    if (rule[side(xi)] == 2)
+                        v = yc[(xi < lo) == ascending ? 0 : nxy - 1];
+                    else  // for m = 1 the end ordinate too, and no estimate
+                        v = nevtabd::neville(x + k, yc + k, m, xi, &d);
+                }
+                y0[o] = v;
+                if (want_dy) e0[o] = d;
+            }
+        }
     }
-    UNPROTECT(1);
+    // One point makes no correction: no estimate, as polint gives.
+    if (want_dy && m == 1)
+        for (R_xlen_t i = 0; i < slots; ++i) e0[i] = NA_REAL;
+    SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
+    SET_VECTOR_ELT(out, 0, value);
+    SET_VECTOR_ELT(out, 1, dy);
+    UNPROTECT(3);
     return out;
 }
 
@@ -231,7 +305,8 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"interp", entry(&nevtabd_interp), 5},
+    {"windows", entry(&nevtabd_windows), 2},
+    {"eval", entry(&nevtabd_eval), 8},
     {"hunt", entry(&nevtabd_hunt), 3},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};

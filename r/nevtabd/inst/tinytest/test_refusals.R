@@ -35,7 +35,7 @@ refused <- list(
     list(quote(nevtab(c(1e-20, 2e-20, 1), c(1, 2, 3), 1, order = 2)),
          "x\\[1\\] = 1e-20 and x\\[2\\] = 2e-20 are too close to be told apart at x0\\[1\\] = 1"),
     list(quote(nevtab(c(1e-20, 2e-20, 1), c(1, 2, 3), c(NA, 0.5, 1), order = 2)), "at x0\\[2\\] = 0.5"),
-    list(quote(nevtab(sq_x, sq_y, 2.5, outside = "zero")), "should be one of"),
+    list(quote(nevtab(sq_x, sq_y, 2.5, outside = "zero")), "outside must be one"),
     list(quote(polint(c(1, 2, 2), c(5, 6, 7), 1.5)), "xa\\[3\\] repeats an earlier abscissa, 2"),
     list(quote(polint(1:11, 1:11, 2.5)), "1 to 10 points, not 11"),
     list(quote(polint(numeric(0), numeric(0), 2.5)), "1 to 10 points, not 0"),

@@ -1,0 +1,57 @@
+\name{nevtabfun}
+\alias{nevtabfun}
+\alias{print.nevtabfun}
+\title{A Function Interpolating a Monotonic Table}
+\description{
+  Checks a table once and returns a function of \code{x0} that interpolates
+  it as \code{\link{nevtab}} does, in the way of \code{\link{approxfun}}
+  and \code{\link{splinefun}}.
+}
+\usage{
+nevtabfun(x, y, order = 3, outside = "error")
+
+\method{print}{nevtabfun}(x, \dots)
+}
+\arguments{
+  \item{x}{numeric abscissas of the table, finite and strictly increasing or
+    strictly decreasing, at least \code{order + 1} of them; for
+    \code{print}, a function made by \code{nevtabfun}.}
+  \item{y}{numeric ordinates: a vector as long as \code{x}, or a matrix with
+    a row for each abscissa and a column for each function.}
+  \item{order}{degree of the polynomial, a whole number from 0 to 9.}
+  \item{outside}{what a point beyond the table gives, for both ends or (two
+    values) for the low and the high end: \code{"error"}, \code{"NA"},
+    \code{"nearest"} or \code{"extrapolate"}, as in \code{\link{nevtab}}.}
+  \item{\dots}{ignored.}
+}
+\details{
+  The table is checked when the function is made (lengths, \code{NA},
+  strict monotonicity, the order, and which windows hold abscissas so close
+  that the tableau could fail to tell them apart), so a call checks only its
+  points and makes no pass over the table. The function keeps its own copy
+  of the table: changing the vectors it was made from later does not change
+  it. Its environment holds \code{x}, \code{y}, \code{order} and
+  \code{outside}, as \code{approxfun}'s holds its table.
+
+  The made function has the arguments \code{x0}, the points, and
+  \code{error = FALSE}; its results are bit for bit those of
+  \code{nevtab(x, y, x0, order, outside, error)}.
+}
+\value{
+  A function of class \code{"nevtabfun"}: \code{f(x0)} gives the values,
+  \code{f(x0, error = TRUE)} the list \code{(y, dy)} of values and error
+  estimates, each a vector, or a matrix for a matrix \code{y}.
+  \code{print} shows the table's size, range, order and rules.
+}
+\seealso{\code{\link{nevtab}}, \code{\link{approxfun}}, \code{\link{splinefun}}.}
+\examples{
+f <- nevtabfun(pressure$temperature, pressure$pressure, order = 3,
+               outside = c("nearest", "extrapolate"))
+f
+f(c(25, 150, 400))
+f(c(25, 150), error = TRUE)
+curve(f(x), 0, 360, log = "y", ylab = "pressure (mm Hg)")
+points(pressure)
+environment(f)$order
+}
+\keyword{math}

@@ -1,0 +1,267 @@
+// The batch kernels' error estimates and shared columns against the plain
+// loop, bit for bit.
+//
+// As in fastpath_test.cpp, each call runs in a child process on every path,
+// so that failing calls are compared too: exit status, the bytes written,
+// and every value and estimate stored before the stop. The plain loop is
+// held in turn to single-column calls and to Neville's routine on each
+// point's window.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interp/fast.h"
+
+namespace {
+
+using nevtabd::kernel_path;
+
+constexpr double unwritten = -123456.75;
+
+struct call {
+    std::vector<double> x, y, x0;  // y: `columns` columns of x.size() ordinates
+    int order = 3;
+    int columns = 1;
+    bool estimates = true;
+    bool strict = false;  // tell the kernels the table is strictly monotonic
+};
+
+struct outcome {
+    int status = -1;
+    std::string output;           // standard output, then standard error
+    std::vector<double> y0, dy;   // every slot; unwritten ones keep the marker
+};
+
+outcome run_child(const call& c, kernel_path path) {
+    const std::size_t slots = c.x0.size() * std::size_t(c.columns);
+    const std::size_t bytes = std::max<std::size_t>(2 * slots, 1) * sizeof(double);
+    void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(shared, MAP_FAILED);
+    double* y0 = static_cast<double*>(shared);
+    double* dy = y0 + slots;
+    std::fill(y0, y0 + 2 * slots, unwritten);
+    std::FILE* capture = std::tmpfile();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fileno(capture), 1);
+        dup2(fileno(capture), 2);
+        nevtabd::batch b{c.x.data(), c.y.data(), c.x0.data(), y0, int(c.x.size()),
+                         int(c.x0.size()), std::max(c.order + 1, 1),
+                         nevtabd::table_bounds(nevtabd::this_target, c.x.front(), c.x.back())};
+        b.dy = c.estimates ? dy : nullptr;
+        b.columns = c.columns;
+        b.strictly_monotonic = c.strict;
+        nevtabd::interpolate_batch(b, path);
+        std::exit(0);
+    }
+    outcome o;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+    std::rewind(capture);
+    char buf[4096];
+    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, capture)) > 0;)
+        o.output.append(buf, got);
+    std::fclose(capture);
+    o.y0.assign(y0, y0 + slots);
+    o.dy.assign(dy, dy + slots);
+    munmap(shared, bytes);
+    return o;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!same_bits(a[i], b[i])) return long(i);
+    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
+}
+
+// The plain loop's results of a completed call, from single-column calls
+// (values) and from Neville's routine on each point's window (estimates).
+void expect_plain_is_sound(const call& c, const outcome& plain) {
+    const int nxy = int(c.x.size()), m = std::max(c.order + 1, 1);
+    const std::size_t n0 = c.x0.size();
+    for (int col = 0; col < c.columns; ++col) {
+        call one = c;
+        one.columns = 1;
+        one.estimates = false;
+        one.y.assign(c.y.begin() + long(col) * nxy, c.y.begin() + long(col + 1) * nxy);
+        const outcome single = run_child(one, kernel_path::plain);
+        ASSERT_EQ(single.status, 0);
+        const std::vector<double> mine(plain.y0.begin() + long(col * n0),
+                                       plain.y0.begin() + long((col + 1) * n0));
+        EXPECT_EQ(first_difference(mine, single.y0), -1) << "column " << col;
+        if (!c.estimates) continue;
+        const nevtabd::array_table xx{c.x.data()};
+        std::int32_t kk = 1;
+        for (std::size_t i = 0; i < n0; ++i) {
+            const std::int32_t j = nevtabd::hunt(xx, nxy, c.x0[i], kk);
+            const std::int32_t k = std::min(std::max(j - (m - 1) / 2, 1), nxy - m + 1);
+            double e = std::numeric_limits<double>::quiet_NaN();
+            const double v = nevtabd::neville(c.x.data() + (k - 1), one.y.data() + (k - 1), m,
+                                              c.x0[i], &e);
+            const std::size_t slot = col * n0 + i;
+            ASSERT_TRUE(same_bits(plain.y0[slot], v)) << "point " << i << " column " << col;
+            ASSERT_TRUE(same_bits(plain.dy[slot], e) || (m == 1 && std::isnan(plain.dy[slot])))
+                << "estimate of point " << i << " column " << col;
+            kk = j;
+        }
+    }
+    if (!c.estimates) {
+        for (double d : plain.dy) EXPECT_TRUE(same_bits(d, unwritten)) << "dy written";
+    }
+}
+
+std::vector<kernel_path> fast_paths() {
+    std::vector<kernel_path> p = {kernel_path::portable};
+    if (nevtabd::avx2_available()) p.push_back(kernel_path::avx2);
+    return p;
+}
+
+// Every path against the plain loop; returns the plain loop's status.
+int check_call(const call& c, const std::string& what) {
+    SCOPED_TRACE(what + " order " + std::to_string(c.order) + " columns " +
+                 std::to_string(c.columns) + (c.estimates ? " with estimates" : "") +
+                 (c.strict ? " strict" : ""));
+    const outcome plain = run_child(c, kernel_path::plain);
+    if (plain.status == 0) expect_plain_is_sound(c, plain);
+    for (kernel_path p : fast_paths()) {
+        const outcome fast = run_child(c, p);
+        const char* name = p == kernel_path::avx2 ? "avx2" : "portable";
+        EXPECT_EQ(fast.status, plain.status) << name;
+        EXPECT_EQ(fast.output, plain.output) << name;
+        EXPECT_EQ(first_difference(fast.y0, plain.y0), -1) << name;
+        EXPECT_EQ(first_difference(fast.dy, plain.dy), -1) << name;
+    }
+    return plain.status;
+}
+
+std::vector<double> strictly_ascending(int n, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> x(std::size_t(n), 0.0);
+    double t = u(rng) * 4 - 2;
+    for (auto& v : x) v = t += 0.01 + u(rng);
+    return x;
+}
+
+// Columns unlike each other, so that a column read at the wrong offset shows.
+std::vector<double> columns_of(const std::vector<double>& x, int columns) {
+    std::vector<double> y;
+    for (int c = 0; c < columns; ++c)
+        for (double v : x) y.push_back(std::sin(v * (c + 1)) + 0.25 * c * v);
+    return y;
+}
+
+std::vector<double> points(const std::vector<double>& x, int count, bool sorted,
+                           std::mt19937_64& rng) {
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    std::uniform_real_distribution<double> u(*lo, *hi);
+    std::vector<double> x0(std::size_t(count), 0.0);
+    for (auto& v : x0) v = rng() % 5 == 0 ? x[std::size_t(rng() % x.size())] : u(rng);
+    if (sorted) std::sort(x0.begin(), x0.end());
+    return x0;
+}
+
+TEST(Estimates, RandomTablesColumnsAndOrders) {
+    std::mt19937_64 rng(1212);
+    int failures = 0, completions = 0;
+    for (int n : {2, 5, 12, 300})
+        for (int shape = 0; shape < 3; ++shape)  // ascending, descending, repeated knots
+            for (bool sorted : {true, false}) {
+                call c;
+                c.x = strictly_ascending(n, rng);
+                if (shape == 1) std::reverse(c.x.begin(), c.x.end());
+                if (shape == 2 && n > 2) c.x[std::size_t(n / 2)] = c.x[std::size_t(n / 2 - 1)];
+                // Past one block of located points, and a short last group.
+                c.x0 = points(c.x, 1 + int(rng() % 700), sorted, rng);
+                for (int order = 0; order <= std::min(9, n - 1); ++order)
+                    for (int columns : {1, 3})
+                        for (bool estimates : {true, false}) {
+                            if (columns == 1 && !estimates) continue;  // fastpath_test's case
+                            c.order = order;
+                            c.columns = columns;
+                            c.estimates = estimates;
+                            c.y = columns_of(c.x, columns);
+                            c.strict = shape != 2 && order % 2 == 0;
+                            (check_call(c, "nxy " + std::to_string(n) + " shape " +
+                                               std::to_string(shape)) == 0
+                                 ? completions
+                                 : failures) += 1;
+                        }
+            }
+    EXPECT_GT(failures, 10);
+    EXPECT_GT(completions, 100);
+}
+
+TEST(Estimates, LargeSortedTableKnownStrict) {
+    // Enough points beside the table for the located runs of sorted batches,
+    // with the table's monotonicity told and looked for.
+    std::mt19937_64 rng(7);
+    call c;
+    c.x = strictly_ascending(3000, rng);
+    c.x0 = points(c.x, 20000, true, rng);
+    c.columns = 2;
+    c.y = columns_of(c.x, 2);
+    for (int order : {1, 4, 9})
+        for (bool strict : {false, true}) {
+            c.order = order;
+            c.strict = strict;
+            EXPECT_EQ(check_call(c, "large"), 0);
+        }
+}
+
+TEST(Estimates, FailuresStoreWhatThePlainLoopStores) {
+    std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    x[6] = x[5];  // windows over knots 6 and 7 fail
+    struct row {
+        std::vector<double> x0;
+        const char* what;
+    };
+    std::vector<double> many(1000, 2.5);
+    many[700] = 6.5;
+    std::vector<double> far_out(1000, 2.5);
+    far_out[700] = 20;
+    const row rows[] = {
+        {{1.5, 2.5, 6.5, 1.5, 99}, "tableau before range"},
+        {{1.5, 6.5, 6.5, 6.5, 6.5, 6.5, 6.5, 1.5, 2.5}, "tableau in lane two"},
+        {{1.5, 2.5, 3.5, 11, 4.5}, "range after three"},
+        {many, "tableau at point 701"},
+        {far_out, "range at point 701"},
+    };
+    for (const row& r : rows)
+        for (int columns : {1, 4}) {
+            call c;
+            c.x = x;
+            c.x0 = r.x0;
+            c.columns = columns;
+            c.y = columns_of(x, columns);
+            for (int order : {1, 3, 9}) {
+                c.order = order;
+                check_call(c, r.what);
+            }
+        }
+}
+
+TEST(Estimates, NoColumnsStillChecksTheRange) {
+    call c;
+    c.x = {1, 2, 3, 4};
+    c.x0 = {1.5, 5};
+    c.columns = 0;
+    EXPECT_EQ(check_call(c, "no columns"), 991 % 256);
+}
+
+}  // namespace
