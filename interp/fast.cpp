@@ -395,13 +395,13 @@ inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool
 
 // The guess from the knots' spacing (see spacing), four points a register.
 // A NaN's u is cut to top; every k is in range.
+template <bool ascnd>
 inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t count,
                             std::int32_t* k, std::uint64_t* in) {
     const spacing sp(t);
     const __m256d x1 = _mm256_set1_pd(sp.x1), scale = _mm256_set1_pd(sp.scale);
     const __m256d top = _mm256_set1_pd(sp.top), zero = _mm256_setzero_pd();
     const __m128i one = _mm_set1_epi32(1);
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     std::int32_t good = 0;
     for (std::int32_t w = 0; w < count / 64; ++w) {
         std::uint64_t bits = 0;
@@ -411,9 +411,16 @@ inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t cou
             const __m256d u =
                 _mm256_max_pd(_mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, x1), scale), top), zero);
             const __m128i g0 = _mm256_cvttpd_epi32(u);  // k - 1
-            const __m256d a = _mm256_mask_i32gather_pd(zero, t.x, g0, all, 8);
-            const __m256d b = _mm256_mask_i32gather_pd(zero, t.x + 1, g0, all, 8);
-            const __m256d lo = t.ascnd ? a : b, hi = t.ascnd ? b : a;
+            // The two knots of each lane in one load, transposed (cheaper
+            // than two gathers).
+            const __m256d r02 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_loadu_pd(t.x + _mm_cvtsi128_si32(g0))),
+                _mm_loadu_pd(t.x + _mm_extract_epi32(g0, 2)), 1);
+            const __m256d r13 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_loadu_pd(t.x + _mm_extract_epi32(g0, 1))),
+                _mm_loadu_pd(t.x + _mm_extract_epi32(g0, 3)), 1);
+            const __m256d a = _mm256_unpacklo_pd(r02, r13), b = _mm256_unpackhi_pd(r02, r13);
+            const __m256d lo = ascnd ? a : b, hi = ascnd ? b : a;
             const __m256d s =
                 _mm256_and_pd(_mm256_cmp_pd(lo, x, _CMP_LT_OQ), _mm256_cmp_pd(x, hi, _CMP_LT_OQ));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(k + p), _mm_add_epi32(g0, one));
@@ -424,6 +431,10 @@ inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t cou
         in[w] = bits;
     }
     return good;
+}
+inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t count,
+                            std::int32_t* k, std::uint64_t* in) {
+    return t.ascnd ? guesses<true>(t, x0, count, k, in) : guesses<false>(t, x0, count, k, in);
 }
 
 #include "interp/fast_kernels.inc"
