@@ -45,6 +45,11 @@ struct spacing {
     double x1, scale, top;
     explicit spacing(const locator& t)
         : x1(t.x[0]), scale(double(t.n - 1) / (t.x[t.n - 1] - t.x[0])), top(double(t.n - 2)) {}
+    // k - 1, in 0..n-2 for any x (a NaN gives 0).
+    std::int32_t index(double x) const {
+        const double u = (x - x1) * scale;
+        return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
+    }
 };
 
 // Four lanes in plain C++; the compiler may map them to whatever vector
@@ -76,9 +81,7 @@ inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t cou
         for (int l = 0; l < 64; ++l) {
             const std::int32_t p = 64 * w + l;
             const double x = x0[p];
-            double u = (x - sp.x1) * sp.scale;
-            u = u >= 0 ? (u <= sp.top ? u : sp.top) : 0;  // a NaN gives 0
-            const std::int32_t g = std::int32_t(u) + 1;
+            const std::int32_t g = sp.index(x) + 1;
             const double a = t.x[g - 1], b = t.x[g];
             const bool s = t.ascnd ? (a < x) & (x < b) : (b < x) & (x < a);
             k[p] = g;
