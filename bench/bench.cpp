@@ -1,7 +1,13 @@
 // nevtab_ against a plain transcription of the routines, in ns per point.
 //
 // Table: sin over [0, 10] at nxy equally spaced points. Batch: 750000 points
-// drawn uniformly from [0, 10], sorted ascending, descending or in drawn order.
+// drawn uniformly from [0, 10], sorted ascending, descending or in drawn order;
+// for order 1 on 10^6 knots also shorter batches (every k-th of those points),
+// where the cost of looking at the whole table would show. Two floors per
+// table, for order 1: "stream" reads x0, x and y and writes y0 once in order
+// (what a sorted batch cannot do without); "scatter" reads, for each drawn
+// point, the two knots and the two ordinates beside it, every point
+// independent of the others (what a drawn batch cannot do without).
 // After the usual output a summary gives every figure next to the plain
 // reference's and their ratio (medians when --benchmark_repetitions > 1).
 #include <benchmark/benchmark.h>
@@ -23,60 +29,94 @@ namespace {
 
 constexpr int points = 750000;
 const int orders[] = {0, 1, 3, 5, 9};
-const int sizes[] = {1000, 10000, 100000, 1000000};
-
-struct data {
-    std::vector<double> x, y, x0;
-};
+const int sizes[] = {1000, 10000, 100000, 1000000, 10000000};
+const int short_batches[] = {300, 3000, 10000, 30000, 250000};
+constexpr int short_nxy = 1000000;
 
 enum class arrangement { sorted, reversed, drawn };
 const char* arrangement_name[] = {"sorted", "reversed", "drawn"};
 const arrangement arrangements[] = {arrangement::sorted, arrangement::reversed, arrangement::drawn};
 
-const data& dataset(int nxy, arrangement a) {
-    static std::map<std::pair<int, arrangement>, std::unique_ptr<data>> cache;
-    auto& d = cache[{nxy, a}];
-    if (!d) {
-        d = std::make_unique<data>();
+struct table_data {
+    std::vector<double> x, y;
+};
+
+// One table per size (the largest takes 160 MB) and one batch per
+// arrangement and length, each made once.
+const table_data& table(int nxy) {
+    static std::map<int, std::unique_ptr<table_data>> cache;
+    auto& t = cache[nxy];
+    if (!t) {
+        t = std::make_unique<table_data>();
         for (int i = 0; i < nxy; ++i) {
-            d->x.push_back(10.0 * i / (nxy - 1));
-            d->y.push_back(std::sin(d->x.back()));
+            t->x.push_back(10.0 * i / (nxy - 1));
+            t->y.push_back(std::sin(t->x.back()));
         }
-        std::mt19937_64 rng(20261222);
-        std::uniform_real_distribution<double> u(0, 10);
-        d->x0.resize(points);
-        for (auto& v : d->x0) v = u(rng);
-        if (a != arrangement::drawn) std::sort(d->x0.begin(), d->x0.end());
-        if (a == arrangement::reversed) std::reverse(d->x0.begin(), d->x0.end());
     }
-    return *d;
+    return *t;
 }
 
-enum class who { library, reference, lerp };
+const std::vector<double>& batch(arrangement a, int count) {
+    static std::map<std::pair<arrangement, int>, std::vector<double>> cache;
+    auto& b = cache[{a, count}];
+    if (b.empty()) {
+        std::mt19937_64 rng(20261222);
+        std::uniform_real_distribution<double> u(0, 10);
+        std::vector<double> all(points);
+        for (auto& v : all) v = u(rng);
+        if (a != arrangement::drawn) std::sort(all.begin(), all.end());
+        if (a == arrangement::reversed) std::reverse(all.begin(), all.end());
+        for (int i = 0; i < count; ++i) b.push_back(all[std::size_t(i) * points / count]);
+    }
+    return b;
+}
 
-void run(benchmark::State& state, who w, int order, arrangement sorted, int nxy) {
-    const data& d = dataset(nxy, sorted);
-    std::vector<double> y0(points);
+enum class who { library, reference, lerp, floor };
+
+// The floors: the memory traffic of a batch and no arithmetic to speak of.
+// Sorted: every array once, in order. Drawn: the knot pair and ordinate pair
+// at each point's place in the table, found from the even spacing.
+void floor_pass(const table_data& t, const std::vector<double>& x0, std::vector<double>& y0,
+                bool sorted) {
+    const std::size_t n = t.x.size(), m = x0.size();
+    if (sorted) {
+        double s = 0;
+        for (std::size_t i = 0; i < n; ++i) s += t.x[i] + t.y[i];
+        for (std::size_t i = 0; i < m; ++i) y0[i] = x0[i] + s;
+        return;
+    }
+    const double scale = double(n - 1) / 10.0;
+    for (std::size_t i = 0; i < m; ++i) {
+        std::size_t k = std::size_t(x0[i] * scale);
+        if (k > n - 2) k = n - 2;
+        y0[i] = t.x[k] + t.x[k + 1] + t.y[k] + t.y[k + 1];
+    }
+}
+
+void run(benchmark::State& state, who w, int order, arrangement sorted, int nxy, int count) {
+    const table_data& t = table(nxy);
+    const std::vector<double>& x0 = batch(sorted, count);
+    std::vector<double> y0(static_cast<std::size_t>(count));
     for (auto _ : state) {
         switch (w) {
             case who::library:
-                nevtab_(d.x.data(), d.y.data(), d.x0.data(), y0.data(), &nxy, &points, &order);
+                nevtab_(t.x.data(), t.y.data(), x0.data(), y0.data(), &nxy, &count, &order);
                 break;
             case who::reference:
-                reference::nevtab(d.x.data(), d.y.data(), d.x0.data(), y0.data(), nxy, points,
-                                  order);
+                reference::nevtab(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count, order);
                 break;
             case who::lerp:
-                reference::lerp(d.x.data(), d.y.data(), d.x0.data(), y0.data(), nxy, points);
+                reference::lerp(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count);
                 break;
+            case who::floor: floor_pass(t, x0, y0, sorted != arrangement::drawn); break;
         }
         benchmark::DoNotOptimize(y0.data());
         benchmark::ClobberMemory();
     }
     // Seconds per point, shown with an SI prefix (n = ns).
     state.counters["per_point"] =
-        benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
 }
 
 // Keeps the console output and notes ns per point for the summary.
@@ -103,11 +143,20 @@ private:
     std::map<std::string, std::pair<double, bool>> ns_;
 };
 
-std::string name(const char* who_, int order, arrangement sorted, int nxy) {
-    char b[96];
+std::string name(const char* who_, int order, arrangement sorted, int nxy, int count = points) {
+    char b[128];
     std::snprintf(b, sizeof b, "%s/order:%d/%s/nxy:%d", who_, order, arrangement_name[int(sorted)],
                   nxy);
-    return b;
+    std::string r = b;
+    if (count != points) r += "/points:" + std::to_string(count);
+    return r;
+}
+
+void add(const char* label, who w, int order, arrangement sorted, int nxy, int count = points) {
+    benchmark::RegisterBenchmark(name(label, order, sorted, nxy, count).c_str(),
+                                 [=](benchmark::State& s) { run(s, w, order, sorted, nxy, count); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 }  // namespace
@@ -116,22 +165,18 @@ int main(int argc, char** argv) {
     for (arrangement sorted : arrangements)
         for (int order : orders)
             for (int nxy : sizes) {
-                for (who w : {who::library, who::reference}) {
-                    const char* label = w == who::library ? "nevtab" : "reference";
-                    benchmark::RegisterBenchmark(name(label, order, sorted, nxy).c_str(),
-                                                 [=](benchmark::State& s) {
-                                                     run(s, w, order, sorted, nxy);
-                                                 })
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime();
+                add("nevtab", who::library, order, sorted, nxy);
+                add("reference", who::reference, order, sorted, nxy);
+                if (order == 1) {
+                    add("lerp_standin", who::lerp, order, sorted, nxy);
+                    add("floor", who::floor, order, sorted, nxy);
                 }
-                if (order == 1)
-                    benchmark::RegisterBenchmark(
-                        name("lerp_standin", order, sorted, nxy).c_str(),
-                        [=](benchmark::State& s) { run(s, who::lerp, order, sorted, nxy); })
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime();
             }
+    for (arrangement sorted : arrangements)
+        for (int count : short_batches) {
+            add("nevtab", who::library, 1, sorted, short_nxy, count);
+            add("reference", who::reference, 1, sorted, short_nxy, count);
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     summary rep;
@@ -139,20 +184,25 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nns per point; ratio = nevtab / plain reference"
-                " (lerp_standin: binary search + lerp, numpy.interp's kind of work)\n");
-    std::printf("%-8s %5s %8s %10s %10s %7s %10s\n", "batch", "order", "nxy", "nevtab",
-                "reference", "ratio", "lerp");
-    for (arrangement sorted : arrangements)
+                " (lerp_standin: binary search + lerp, numpy.interp's kind of work;"
+                " floor: the batch's memory traffic alone)\n");
+    std::printf("%-8s %5s %8s %7s %10s %10s %7s %10s %8s\n", "batch", "order", "nxy", "points",
+                "nevtab", "reference", "ratio", "lerp", "floor");
+    const auto row = [&](arrangement sorted, int order, int nxy, int count) {
+        const double lib = rep.ns(name("nevtab", order, sorted, nxy, count));
+        const double ref = rep.ns(name("reference", order, sorted, nxy, count));
+        if (std::isnan(lib) && std::isnan(ref)) return;
+        std::printf("%-8s %5d %8d %7d %10.3f %10.3f %7.3f", arrangement_name[int(sorted)], order,
+                    nxy, count, lib, ref, lib / ref);
+        if (order == 1 && count == points)
+            std::printf(" %10.3f %8.3f", rep.ns(name("lerp_standin", order, sorted, nxy)),
+                        rep.ns(name("floor", order, sorted, nxy)));
+        std::printf("\n");
+    };
+    for (arrangement sorted : arrangements) {
         for (int order : orders)
-            for (int nxy : sizes) {
-                const double lib = rep.ns(name("nevtab", order, sorted, nxy));
-                const double ref = rep.ns(name("reference", order, sorted, nxy));
-                if (std::isnan(lib) && std::isnan(ref)) continue;
-                std::printf("%-8s %5d %8d %10.3f %10.3f %7.3f", arrangement_name[int(sorted)],
-                            order, nxy, lib, ref, lib / ref);
-                if (order == 1)
-                    std::printf(" %10.3f", rep.ns(name("lerp_standin", order, sorted, nxy)));
-                std::printf("\n");
-            }
+            for (int nxy : sizes) row(sorted, order, nxy, points);
+        for (int count : short_batches) row(sorted, 1, short_nxy, count);
+    }
     return 0;
 }

@@ -35,6 +35,23 @@ struct locator {
     int bits;  // bit length of n: bounds the steps of either phase of the hunt
 };
 
+// The guess from the knots' spacing for points x0[0..count), count a
+// multiple of 64, n >= 2: k[p] from where x lies between x(1) and x(n) as
+// if the knots were evenly spaced, cut to 1 <= k < n, and bit p of in
+// whether x lies strictly between x(k) and x(k+1). Any k may come out (the
+// knots need not be even, nor ordered, x may be a NaN); only the check is
+// relied on. Returns how many are inside.
+struct spacing {
+    double x1, scale, top;
+    explicit spacing(const locator& t)
+        : x1(t.x[0]), scale(double(t.n - 1) / (t.x[t.n - 1] - t.x[0])), top(double(t.n - 2)) {}
+    // k - 1, in 0..n-2 for any x (a NaN gives 0).
+    std::int32_t index(double x) const {
+        const double u = (x - x1) * scale;
+        return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
+    }
+};
+
 // Four lanes in plain C++; the compiler may map them to whatever vector
 // registers the baseline target has. Each operation is the scalar one.
 namespace portable {
@@ -54,6 +71,26 @@ inline constexpr bool has_span = false;
 template <bool ascnd, int W>
 inline bool span(const locator&, const double*, std::int32_t, std::int32_t, std::int32_t*) {
     return false;
+}
+inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t count,
+                            std::int32_t* k, std::uint64_t* in) {
+    const spacing sp(t);
+    std::int32_t good = 0;
+    for (std::int32_t w = 0; w < count / 64; ++w) {
+        std::uint64_t bits = 0;
+        for (int l = 0; l < 64; ++l) {
+            const std::int32_t p = 64 * w + l;
+            const double x = x0[p];
+            const std::int32_t g = sp.index(x) + 1;
+            const double a = t.x[g - 1], b = t.x[g];
+            const bool s = t.ascnd ? (a < x) & (x < b) : (b < x) & (x < a);
+            k[p] = g;
+            bits |= std::uint64_t(s) << l;
+            good += s;
+        }
+        in[w] = bits;
+    }
+    return good;
 }
 struct V {
     double v[lanes];
@@ -357,6 +394,50 @@ inline void bisect_far(const locator& t, const double* xs, std::int32_t* j, bool
             inside[4 * g + l] = (bitsin >> l) & 1;
         }
     }
+}
+
+// The guess from the knots' spacing (see spacing), four points a register.
+// A NaN's u is cut to top; every k is in range.
+template <bool ascnd>
+inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t count,
+                            std::int32_t* k, std::uint64_t* in) {
+    const spacing sp(t);
+    const __m256d x1 = _mm256_set1_pd(sp.x1), scale = _mm256_set1_pd(sp.scale);
+    const __m256d top = _mm256_set1_pd(sp.top), zero = _mm256_setzero_pd();
+    const __m128i one = _mm_set1_epi32(1);
+    std::int32_t good = 0;
+    for (std::int32_t w = 0; w < count / 64; ++w) {
+        std::uint64_t bits = 0;
+        for (int l = 0; l < 64; l += 4) {
+            const std::int32_t p = 64 * w + l;
+            const __m256d x = _mm256_loadu_pd(x0 + p);
+            const __m256d u =
+                _mm256_max_pd(_mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, x1), scale), top), zero);
+            const __m128i g0 = _mm256_cvttpd_epi32(u);  // k - 1
+            // The two knots of each lane in one load, transposed (cheaper
+            // than two gathers).
+            const __m256d r02 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_loadu_pd(t.x + _mm_cvtsi128_si32(g0))),
+                _mm_loadu_pd(t.x + _mm_extract_epi32(g0, 2)), 1);
+            const __m256d r13 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_loadu_pd(t.x + _mm_extract_epi32(g0, 1))),
+                _mm_loadu_pd(t.x + _mm_extract_epi32(g0, 3)), 1);
+            const __m256d a = _mm256_unpacklo_pd(r02, r13), b = _mm256_unpackhi_pd(r02, r13);
+            const __m256d lo = ascnd ? a : b, hi = ascnd ? b : a;
+            const __m256d s =
+                _mm256_and_pd(_mm256_cmp_pd(lo, x, _CMP_LT_OQ), _mm256_cmp_pd(x, hi, _CMP_LT_OQ));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(k + p), _mm_add_epi32(g0, one));
+            const unsigned m = unsigned(_mm256_movemask_pd(s));
+            bits |= std::uint64_t(m) << l;
+            good += __builtin_popcount(m);
+        }
+        in[w] = bits;
+    }
+    return good;
+}
+inline std::int32_t guesses(const locator& t, const double* x0, std::int32_t count,
+                            std::int32_t* k, std::uint64_t* in) {
+    return t.ascnd ? guesses<true>(t, x0, count, k, in) : guesses<false>(t, x0, count, k, in);
 }
 
 #include "interp/fast_kernels.inc"

@@ -326,6 +326,64 @@ TEST(FastPath, LargeTables) {
             }
 }
 
+// Evenly spaced tables, where most brackets come from a guess from the
+// spacing, checked against the two knots, and only knots the points pass are
+// looked at for order. Each defect is placed among the points or away from
+// them: a knot out of place (which turns hunts passing it aside), a repeated
+// knot, a NaN, knots shifted off the even spacing.
+enum class defect { none, spike, repeat, nan, jitter };
+
+std::vector<double> even_table(int n, defect d, int where, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> u(-0.3, 0.3);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) x[std::size_t(i)] = 10.0 * i / (n - 1);
+    const std::size_t w = std::size_t(where);
+    switch (d) {
+        case defect::none: break;
+        case defect::spike: x[w] = 1e6; break;
+        case defect::repeat: x[w] = x[w - 1]; break;
+        case defect::nan: x[w] = std::numeric_limits<double>::quiet_NaN(); break;
+        case defect::jitter:
+            for (int i = 1; i + 1 < n; ++i) x[std::size_t(i)] += u(rng) * 10.0 / (n - 1);
+            break;
+    }
+    return x;
+}
+
+TEST(FastPath, EvenTables) {
+    std::mt19937_64 rng(14);
+    const char* defect_name[] = {"none", "spike", "repeat", "NaN", "jitter"};
+    for (int n : {3000, 200000})
+        for (defect d : {defect::none, defect::spike, defect::repeat, defect::nan, defect::jitter})
+            for (bool among : {true, false})
+                for (batch_order o : {batch_order::sorted, batch_order::reversed, batch_order::drawn})
+                    for (int count : {20000, 2000}) {
+                        // Points over the first half of the table; the defect
+                        // at a quarter (among them) or at three quarters.
+                        const int where = among ? n / 4 : 3 * n / 4;
+                        const auto clean = even_table(n, defect::none, 0, rng);
+                        const std::vector<double> half(clean.begin(), clean.begin() + n / 2);
+                        // No point on a knot in the large batches: then runs of
+                        // points are located together.
+                        auto x0 = make_points(half, count, o, rng, count < 10000);
+                        auto x = even_table(n, d, where, rng);
+                        const auto y = ordinates(x);
+                        for (bool descending : {false, true}) {
+                            if (descending) {
+                                std::reverse(x.begin(), x.end());
+                                std::reverse(x0.begin(), x0.end());
+                            }
+                            for (int order : {0, 1, 3})
+                                check_case(x, y, x0, order,
+                                           std::string("even ") + std::to_string(n) + " " +
+                                               defect_name[int(d)] + (among ? " among" : " away") +
+                                               " batch " + std::to_string(int(o)) + " count " +
+                                               std::to_string(count) +
+                                               (descending ? " descending" : ""));
+                        }
+                    }
+}
+
 TEST(FastPath, FailuresStopOnTheFirstFailingPoint) {
     const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     auto dup = x;

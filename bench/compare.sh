@@ -1,0 +1,60 @@
+#!/bin/sh
+# Before and after: the library of two builds under the same benchmark,
+# pinned to one core and run in turns, each figure the median of the turns.
+#
+#   bench/compare.sh BEFORE_BUILD AFTER_BUILD [TURNS] [FILTER] [CORE]
+#
+# BEFORE_BUILD and AFTER_BUILD are build directories of this project (or any
+# build with the same four exported routines), AFTER_BUILD configured with
+# -DNEVTABD_BENCH=ON: its benchmark runs with each build's libnevtabd.so
+# (found through LD_LIBRARY_PATH before the benchmark's RUNPATH). FILTER is a
+# --benchmark_filter regex over the nevtab and floor rows (default: all).
+# Prints batch, order, nxy, points, ns per point before and after,
+# after / before, the floor (median of both sides' runs), and the load
+# average at the start and at the end.
+set -eu
+before=$1
+after=$2
+turns=${3:-3}
+filter=${4:-.}
+core=${5:-1}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+echo "load: $(cat /proc/loadavg 2>/dev/null || uptime)"
+t=1
+while [ "$t" -le "$turns" ]; do
+    for side in before after; do
+        eval dir=\$$side
+        LD_LIBRARY_PATH="$dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" taskset -c "$core" \
+            "$after/bench/nevtabd_bench" --benchmark_filter="^(nevtab|floor)/.*($filter)" \
+            --benchmark_min_time=0.2 2>/dev/null |
+            awk -v s="$side" '/^(sorted|reversed|drawn) / {
+                print s, $1, $2, $3, $4, $5
+                if (NF >= 9 && $9 != "nan") print "floor", $1, $2, $3, $4, $9 }' \
+                >>"$tmp/runs"
+    done
+    t=$((t + 1))
+done
+echo "load: $(cat /proc/loadavg 2>/dev/null || uptime)"
+# Sorted by row and time, so that each side's middle turn is its median.
+sort -k2,2 -k3,3n -k4,4n -k5,5n -k1,1 -k6,6g "$tmp/runs" | awk '
+    { key = $2 " " $3 " " $4 " " $5
+      if (!(key in seen)) { seen[key] = 1; row[++rows] = key }
+      n[$1, key] += 1; v[$1, key, n[$1, key]] = $6 }
+    function median(side, key,   c) {
+        c = n[side, key]
+        return c ? (v[side, key, int((c + 1) / 2)] + v[side, key, int(c / 2) + 1]) / 2 : 0
+    }
+    END {
+        printf "%-8s %5s %9s %7s %9s %9s %7s %8s\n", "batch", "order", "nxy", "points",
+               "before", "after", "ratio", "floor"
+        for (r = 1; r <= rows; ++r) {
+            k = row[r]
+            b = median("before", k); a = median("after", k); f = median("floor", k)
+            split(k, w, " ")
+            printf "%-8s %5d %9d %7d %9.3f %9.3f %7.3f", w[1], w[2], w[3], w[4], b, a,
+                   (b > 0 ? a / b : 0)
+            if (f > 0) printf " %8.3f", f
+            printf "\n"
+        }
+    }'
