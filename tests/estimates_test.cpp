@@ -8,10 +8,6 @@
 // point's window.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,13 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "child_call.h"
 #include "interp/fast.h"
 
 namespace {
 
 using nevtabd::kernel_path;
-
-constexpr double unwritten = -123456.75;
 
 struct call {
     std::vector<double> x, y, x0;  // y: `columns` columns of x.size() ordinates
@@ -38,26 +33,14 @@ struct call {
     bool strict = false;  // tell the kernels the table is strictly monotonic
 };
 
-struct outcome {
-    int status = -1;
-    std::string output;           // standard output, then standard error
-    std::vector<double> y0, dy;   // every slot; unwritten ones keep the marker
-};
+using nevtabd_test::first_difference;
+using nevtabd_test::outcome;
+using nevtabd_test::same_bits;
+using nevtabd_test::unwritten;
 
 outcome run_child(const call& c, kernel_path path) {
-    const std::size_t slots = c.x0.size() * std::size_t(c.columns);
-    const std::size_t bytes = std::max<std::size_t>(2 * slots, 1) * sizeof(double);
-    void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    EXPECT_NE(shared, MAP_FAILED);
-    double* y0 = static_cast<double*>(shared);
-    double* dy = y0 + slots;
-    std::fill(y0, y0 + 2 * slots, unwritten);
-    std::FILE* capture = std::tmpfile();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fileno(capture), 1);
-        dup2(fileno(capture), 2);
+    return nevtabd_test::run_in_child(c.x0.size() * std::size_t(c.columns), [&](double* y0,
+                                                                               double* dy) {
         nevtabd::batch b{c.x.data(), c.y.data(), c.x0.data(), y0, int(c.x.size()),
                          int(c.x0.size()), std::max(c.order + 1, 1),
                          nevtabd::table_bounds(nevtabd::this_target, c.x.front(), c.x.back())};
@@ -65,29 +48,7 @@ outcome run_child(const call& c, kernel_path path) {
         b.columns = c.columns;
         b.strictly_monotonic = c.strict;
         nevtabd::interpolate_batch(b, path);
-        std::exit(0);
-    }
-    outcome o;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
-    std::rewind(capture);
-    char buf[4096];
-    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, capture)) > 0;)
-        o.output.append(buf, got);
-    std::fclose(capture);
-    o.y0.assign(y0, y0 + slots);
-    o.dy.assign(dy, dy + slots);
-    munmap(shared, bytes);
-    return o;
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!same_bits(a[i], b[i])) return long(i);
-    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
+    });
 }
 
 // The plain loop's results of a completed call, from single-column calls

@@ -8,10 +8,6 @@
 // the failing point.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "child_call.h"
 #include "interp/fast.h"
 
 namespace {
@@ -144,56 +141,20 @@ expected transcribed(const std::vector<double>& x, const std::vector<double>& y,
 
 // --- one call in a child process --------------------------------------------
 
-struct outcome {
-    int status = -1;
-    std::string output;      // standard output, then standard error
-    std::vector<double> y0;  // all nx0y0 slots, unwritten ones keep a marker
-};
-
-constexpr double unwritten = -123456.75;
+using nevtabd_test::first_difference;
+using nevtabd_test::outcome;
+using nevtabd_test::same_bits;
+using nevtabd_test::unwritten;
 
 outcome run_child(const std::vector<double>& x, const std::vector<double>& y,
                   const std::vector<double>& x0, int order, kernel_path path) {
-    const std::size_t n0 = x0.size();
-    void* shared = mmap(nullptr, n0 * sizeof(double), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    EXPECT_NE(shared, MAP_FAILED);
-    double* y0 = static_cast<double*>(shared);
-    std::fill(y0, y0 + n0, unwritten);
-    std::FILE* capture = std::tmpfile();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fileno(capture), 1);
-        dup2(fileno(capture), 2);
+    return nevtabd_test::run_in_child(x0.size(), [&](double* y0, double*) {
         const nevtabd::range_bounds b =
             nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back());
         const int m = std::max(order + 1, 1);
         nevtabd::interpolate_batch(
-            {x.data(), y.data(), x0.data(), y0, int(x.size()), int(n0), m, b}, path);
-        std::exit(0);
-    }
-    outcome o;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
-    std::rewind(capture);
-    char buf[4096];
-    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, capture)) > 0;)
-        o.output.append(buf, got);
-    std::fclose(capture);
-    o.y0.assign(y0, y0 + n0);
-    munmap(shared, n0 * sizeof(double));
-    return o;
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The first slot where two results differ in any bit, or -1.
-long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!same_bits(a[i], b[i])) return long(i);
-    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
+            {x.data(), y.data(), x0.data(), y0, int(x.size()), int(x0.size()), m, b}, path);
+    });
 }
 
 std::vector<kernel_path> fast_paths() {
