@@ -20,11 +20,24 @@ filter=${4:-.}
 core=${5:-1}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# Each side's library under every name the benchmark may ask for: a build
+# from before the library had a SONAME has only libnevtabd.so, and the
+# benchmark, linked against libnevtabd.so.1, would otherwise find AFTER's
+# through its RUNPATH and compare that build with itself.
+for side in before after; do
+    eval dir=\$$side
+    lib=$(ls "$dir"/libnevtabd.so.*.* 2>/dev/null | head -n 1)
+    [ -n "$lib" ] || lib=$dir/libnevtabd.so
+    [ -f "$lib" ] || { echo "compare.sh: no libnevtabd.so in $dir" >&2; exit 1; }
+    mkdir "$tmp/$side"
+    lib=$(cd "$(dirname "$lib")" && pwd)/$(basename "$lib")
+    for name in libnevtabd.so libnevtabd.so.1; do ln -s "$lib" "$tmp/$side/$name"; done
+done
 echo "load: $(cat /proc/loadavg 2>/dev/null || uptime)"
 t=1
 while [ "$t" -le "$turns" ]; do
     for side in before after; do
-        eval dir=\$$side
+        dir=$tmp/$side
         LD_LIBRARY_PATH="$dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" taskset -c "$core" \
             "$after/bench/nevtabd_bench" --benchmark_filter="^(nevtab|floor)/.*($filter)" \
             --benchmark_min_time=0.2 2>/dev/null |
