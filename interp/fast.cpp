@@ -135,6 +135,11 @@ inline bool any(M m) {
     for (int l = 0; l < lanes; ++l) r = r || m.b[l];
     return r;
 }
+inline bool all(M m) {
+    bool r = true;
+    for (int l = 0; l < lanes; ++l) r = r && m.b[l];
+    return r;
+}
 inline void store(V v, double* out) {
     for (int l = 0; l < lanes; ++l) out[l] = v.v[l];
 }
@@ -195,6 +200,7 @@ inline M eq(V a, V b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
 inline M either(M a, M b) { return {_mm256_or_pd(a.m, b.m)}; }
 inline V pick(M m, V a, V b) { return {_mm256_blendv_pd(b.v, a.v, m.m)}; }
 inline bool any(M m) { return _mm256_movemask_pd(m.m) != 0; }
+inline bool all(M m) { return _mm256_movemask_pd(m.m) == 0xf; }
 inline void store(V v, double* out) { _mm256_storeu_pd(out, v.v); }
 
 // w[i] = load(a, s, i) for i < N: whole rows read and transposed, four or

@@ -165,23 +165,33 @@ std::vector<kernel_path> fast_paths() {
 
 const char* name(kernel_path p) { return p == kernel_path::avx2 ? "avx2" : "portable"; }
 
+// The first index where a and b differ, any NaN matching any other; -1 if none.
+long first_difference_but_nans(const std::vector<double>& a, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!same_bits(a[i], b[i]) && !(std::isnan(a[i]) && std::isnan(b[i]))) return long(i);
+    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
+}
+
 // Runs one case on every path and checks it against the plain loop and the
-// transcription. Returns the plain loop's status.
+// transcription. Returns the plain loop's status. With any_nan, NaN values
+// need not have the same sign and payload (see ValuesThatAreNotFinite).
 int check_case(const std::vector<double>& x, const std::vector<double>& y,
-               const std::vector<double>& x0, int order, const std::string& what) {
+               const std::vector<double>& x0, int order, const std::string& what,
+               bool any_nan = false) {
+    const auto differ = any_nan ? first_difference_but_nans : first_difference;
     SCOPED_TRACE(what + " order " + std::to_string(order));
     const outcome plain = run_child(x, y, x0, order, kernel_path::plain);
     const expected e = transcribed(x, y, x0, order);
     EXPECT_EQ(plain.status, e.status % 256);  // a POSIX parent sees the code modulo 256
     std::vector<double> stored(plain.y0.begin(), plain.y0.begin() + long(e.y0.size()));
-    EXPECT_EQ(first_difference(stored, e.y0), -1);
+    EXPECT_EQ(differ(stored, e.y0), -1);
     for (std::size_t i = e.y0.size(); i < plain.y0.size(); ++i)
         EXPECT_TRUE(same_bits(plain.y0[i], unwritten)) << "slot " << i << " written";
     for (kernel_path p : fast_paths()) {
         const outcome fast = run_child(x, y, x0, order, p);
         EXPECT_EQ(fast.status, plain.status) << name(p);
         EXPECT_EQ(fast.output, plain.output) << name(p);
-        EXPECT_EQ(first_difference(fast.y0, plain.y0), -1) << name(p);
+        EXPECT_EQ(differ(fast.y0, plain.y0), -1) << name(p);
     }
     return plain.status;
 }
@@ -265,6 +275,37 @@ TEST(FastPath, RandomTablesEveryOrderAndBatchOrder) {
     // Both kinds of outcome must have been exercised.
     EXPECT_GT(failures, 50);
     EXPECT_GT(completions, 200);
+}
+
+// Ordinates that make values infinite or NaN without any den == 0: an
+// infinite or NaN ordinate, and huge ones whose differences overflow. The
+// kernels take such a value as a sign of a possible den == 0 and look again;
+// they must then store it as the plain loop does, and still stop where a
+// repeated knot makes a tableau fail. A NaN's sign and payload are not
+// compared: where both operands of an operation are NaN, x86 keeps the
+// first one's, and compilers swap the operands of a sum or product at will,
+// in the plain loop as in the lanes.
+TEST(FastPath, ValuesThatAreNotFinite) {
+    std::mt19937_64 rng(314);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (shape s : {shape::ascending, shape::descending, shape::repeats})
+        for (batch_order o : {batch_order::sorted, batch_order::reversed, batch_order::drawn}) {
+            const auto x = make_table(s, 300, rng);
+            auto y = ordinates(x);
+            for (auto& v : y) {
+                const double r = u(rng);
+                if (r < 0.01) v = std::numeric_limits<double>::infinity();
+                else if (r < 0.02) v = -std::numeric_limits<double>::infinity();
+                else if (r < 0.03) v = std::numeric_limits<double>::quiet_NaN();
+                else if (r < 0.08) v = (r < 0.055 ? 1 : -1) * std::numeric_limits<double>::max();
+            }
+            const auto x0 = make_points(x, 2000, o, rng);
+            for (int order : {1, 2, 3, 5, 9})
+                check_case(x, y, x0, order,
+                           std::string(shape_name[int(s)]) + " ordinates not finite, batch " +
+                               std::to_string(int(o)),
+                           true);
+        }
 }
 
 TEST(FastPath, LargeTables) {
