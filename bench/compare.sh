@@ -1,6 +1,8 @@
 #!/bin/sh
 # Before and after: the library of two builds under the same benchmark,
-# pinned to one core and run in turns, each figure the median of the turns.
+# pinned to one core and run in turns, each figure the median of the turns
+# and, beside it, the fastest turn (on a shared machine a neighbour only ever
+# adds time, so the fastest turns often compare better than the medians).
 #
 #   bench/compare.sh BEFORE_BUILD AFTER_BUILD [TURNS] [FILTER] [CORE]
 #
@@ -9,9 +11,9 @@
 # -DNEVTABD_BENCH=ON: its benchmark runs with each build's libnevtabd.so
 # (found through LD_LIBRARY_PATH before the benchmark's RUNPATH). FILTER is a
 # --benchmark_filter regex over the nevtab and floor rows (default: all).
-# Prints batch, order, nxy, points, ns per point before and after,
-# after / before, the floor (median of both sides' runs), and the load
-# average at the start and at the end.
+# Prints batch, order, nxy, points, ns per point before and after and
+# after / before (medians, then fastest turns), the floor (median of both
+# sides' runs), and the load average at the start and at the end.
 set -eu
 before=$1
 after=$2
@@ -59,14 +61,16 @@ sort -k2,2 -k3,3n -k4,4n -k5,5n -k1,1 -k6,6g "$tmp/runs" | awk '
         return c ? (v[side, key, int((c + 1) / 2)] + v[side, key, int(c / 2) + 1]) / 2 : 0
     }
     END {
-        printf "%-8s %5s %9s %7s %9s %9s %7s %8s\n", "batch", "order", "nxy", "points",
-               "before", "after", "ratio", "floor"
+        printf "%-8s %5s %9s %7s %9s %9s %7s %9s %9s %7s %8s\n", "batch", "order", "nxy",
+               "points", "before", "after", "ratio", "fastest-b", "fastest-a", "ratio", "floor"
         for (r = 1; r <= rows; ++r) {
             k = row[r]
             b = median("before", k); a = median("after", k); f = median("floor", k)
             split(k, w, " ")
-            printf "%-8s %5d %9d %7d %9.3f %9.3f %7.3f", w[1], w[2], w[3], w[4], b, a,
-                   (b > 0 ? a / b : 0)
+            # Within a row and side the turns are sorted, the fastest first.
+            fb = v["before", k, 1]; fa = v["after", k, 1]
+            printf "%-8s %5d %9d %7d %9.3f %9.3f %7.3f %9.3f %9.3f %7.3f", w[1], w[2], w[3],
+                   w[4], b, a, (b > 0 ? a / b : 0), fb, fa, (fb > 0 ? fa / fb : 0)
             if (f > 0) printf " %8.3f", f
             printf "\n"
         }
