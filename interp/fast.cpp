@@ -21,8 +21,26 @@
 // packages at -O2): there they run up to three times slower. Only where the
 // AVX2 kernels are built, x86-64, whose baseline and AVX2 code have no fused
 // multiply-add to contract into, so no result can change.
-#if NEVTABD_AVX2 && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+// Not under the sanitizers (below), where speed is not the point.
+#if NEVTABD_AVX2 && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #pragma GCC optimize("O3")
+#endif
+
+// The tableau's pieces are inlined by force (see groups in
+// fast_kernels.inc). Under the sanitizers, whose instrumentation of that
+// much unrolled code kept GCC compiling this unit for over ten minutes, the
+// compiler is left to choose; the operations are the same either way.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NEVTABD_UNROLLED inline
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define NEVTABD_UNROLLED inline
+#endif
+#endif
+#ifndef NEVTABD_UNROLLED
+#define NEVTABD_UNROLLED NEVTABD_INLINE
 #endif
 
 namespace nevtabd {
