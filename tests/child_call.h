@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,10 +65,17 @@ outcome run_in_child(std::size_t slots, F&& call) {
 
 inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The first slot where two results differ in any bit, or -1.
-inline long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
+// Whether a and b are the same bits, or both NaN (of any sign and payload).
+inline bool same_or_both_nan(double a, double b) {
+    return same_bits(a, b) || (std::isnan(a) && std::isnan(b));
+}
+
+// The first slot where two results differ (in any bit, unless `same` says
+// otherwise), or -1.
+inline long first_difference(const std::vector<double>& a, const std::vector<double>& b,
+                             bool (*same)(double, double) = same_bits) {
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!same_bits(a[i], b[i])) return long(i);
+        if (!same(a[i], b[i])) return long(i);
     return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
 }
 

@@ -165,20 +165,16 @@ std::vector<kernel_path> fast_paths() {
 
 const char* name(kernel_path p) { return p == kernel_path::avx2 ? "avx2" : "portable"; }
 
-// The first index where a and b differ, any NaN matching any other; -1 if none.
-long first_difference_but_nans(const std::vector<double>& a, const std::vector<double>& b) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!same_bits(a[i], b[i]) && !(std::isnan(a[i]) && std::isnan(b[i]))) return long(i);
-    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
-}
-
 // Runs one case on every path and checks it against the plain loop and the
 // transcription. Returns the plain loop's status. With any_nan, NaN values
 // need not have the same sign and payload (see ValuesThatAreNotFinite).
 int check_case(const std::vector<double>& x, const std::vector<double>& y,
                const std::vector<double>& x0, int order, const std::string& what,
                bool any_nan = false) {
-    const auto differ = any_nan ? first_difference_but_nans : first_difference;
+    const auto same = any_nan ? nevtabd_test::same_or_both_nan : same_bits;
+    const auto differ = [same](const std::vector<double>& a, const std::vector<double>& b) {
+        return first_difference(a, b, same);
+    };
     SCOPED_TRACE(what + " order " + std::to_string(order));
     const outcome plain = run_child(x, y, x0, order, kernel_path::plain);
     const expected e = transcribed(x, y, x0, order);
