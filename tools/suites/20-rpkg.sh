@@ -29,7 +29,7 @@ log=$work/nevtabd.Rcheck/00check.log
 # package database) and the clock's check of file times (a time server).
 offline='checking (CRAN incoming feasibility|for future file timestamps) \.\.\.'
 accepted=$offline
-# R compiles with -g, and the kernels' unrolled templates carry about four
+# R compiles with -g, and the kernels' unrolled templates carry about eight
 # times their code in debug information: the installed size passes 5 MB.
 # The NOTE is taken while the library stripped of it stays under 2 MB.
 size_note='checking installed package size \.\.\.'
