@@ -65,6 +65,13 @@ namespace nevtabd {
 // Standard output as a sink, for records laid out by other code.
 diag::sink& standard_output();
 
+// Takes the process's one refusal, before its first record: the first
+// thread to call it flushes the C library's stdout (so that the records
+// follow what the host printed through it) and goes on to write its records
+// and stop; any other thread blocks for good, writing nothing, while the
+// first ends the process.
+void diag_claim();
+
 // The platform's records on standard output. Standard output is buffered
 // (8192 bytes) unless it is a terminal, and written out at process exit.
 void diag_begin();

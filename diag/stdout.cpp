@@ -1,3 +1,5 @@
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +37,9 @@ bool stdout_is_terminal() {
     const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR;
 }
+[[noreturn]] void wait_for_end() {
+    for (;;) Sleep(INFINITE);
+}
 #else
 void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -48,11 +53,14 @@ void write_all(int fd, const char* p, std::size_t n) {
 void write_stdout(const char* p, std::size_t n) { write_all(1, p, n); }
 void write_stderr(const char* p, std::size_t n) { write_all(2, p, n); }
 bool stdout_is_terminal() { return isatty(1) == 1; }
+[[noreturn]] void wait_for_end() {
+    for (;;) pause();  // a handled signal returns here
+}
 #endif
 
 // Records wait here until the buffer fills or the process exits, or, on a
-// terminal, until each record ends. Only a failing call writes here, and it
-// ends the process, so the buffer needs no lock.
+// terminal, until each record ends. Only the thread that claimed the
+// refusal writes here, and it ends the process, so the buffer needs no lock.
 class stdout_buffer final : public diag::sink {
 public:
     void write(const char* p, std::size_t n) override {
@@ -94,6 +102,14 @@ diag::list_record open_record(stdout_buffer::out, line_end(this_target));
 }  // namespace
 
 diag::sink& standard_output() { return stdout_buffer::out; }
+
+// The one-refusal-per-process guard: the only state the library keeps.
+static std::atomic_flag claimed = ATOMIC_FLAG_INIT;
+
+void diag_claim() {
+    if (claimed.test_and_set()) wait_for_end();
+    std::fflush(stdout);
+}
 
 void diag_begin() {}
 void diag_text(std::string_view s) { open_record.text(s); }

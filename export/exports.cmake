@@ -1,6 +1,7 @@
-# The exported names are listed once, in symbols.txt; the linker's own list
-# for each platform is produced from it.
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/symbols.txt" NEVTABD_SYMBOLS REGEX "^[a-z_]+$")
+# Each library's exported names are listed once, the main library's in
+# symbols.txt and the status library's in status-symbols.txt; the linker's
+# own list for each platform is produced from it.
+set(NEVTABD_EXPORT_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # Every operation rounded to binary64, on every compiler we build with.
 set(NEVTABD_FP_FLAGS -ffp-contract=off -fno-fast-math)
@@ -15,23 +16,25 @@ elseif(APPLE)
   include("${CMAKE_CURRENT_LIST_DIR}/macos.cmake")
 endif()
 
-function(nevtabd_export_symbols target)
+function(nevtabd_export_symbols target names)
+  file(STRINGS "${NEVTABD_EXPORT_DIR}/${names}" NEVTABD_SYMBOLS REGEX "^[a-z_]+$")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${NEVTABD_EXPORT_DIR}/${names}")
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/export")
   if(WIN32)
     set(def "EXPORTS\n")
     foreach(s IN LISTS NEVTABD_SYMBOLS)
       string(APPEND def "    ${s}\n")
     endforeach()
-    file(WRITE "${dir}/nevtabd.def" "${def}")
-    target_sources(${target} PRIVATE "${dir}/nevtabd.def")
+    file(WRITE "${dir}/${target}.def" "${def}")
+    target_sources(${target} PRIVATE "${dir}/${target}.def")
     nevtabd_platform_settings(${target})
   elseif(APPLE)
     set(list "")
     foreach(s IN LISTS NEVTABD_SYMBOLS)
       string(APPEND list "_${s}\n")
     endforeach()
-    file(WRITE "${dir}/nevtabd.exp" "${list}")
-    target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${dir}/nevtabd.exp")
+    file(WRITE "${dir}/${target}.exp" "${list}")
+    target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${dir}/${target}.exp")
     nevtabd_platform_settings(${target})
   else()
     set(map "{\n  global:\n")
@@ -39,9 +42,9 @@ function(nevtabd_export_symbols target)
       string(APPEND map "    ${s};\n")
     endforeach()
     string(APPEND map "  local:\n    *;\n};\n")
-    file(WRITE "${dir}/nevtabd.map" "${map}")
-    target_link_options(${target} PRIVATE "LINKER:--version-script=${dir}/nevtabd.map"
+    file(WRITE "${dir}/${target}.map" "${map}")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${dir}/${target}.map"
                         "LINKER:--no-undefined")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${dir}/nevtabd.map")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${dir}/${target}.map")
   endif()
 endfunction()

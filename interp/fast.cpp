@@ -487,12 +487,12 @@ bool avx2_available() {
 #endif
 }
 
-void interpolate_batch(const batch& b, kernel_path path) {
+refusal interpolate_batch(const batch& b, kernel_path path) {
     if (path == kernel_path::plain) return interpolate_plain(b);
 #if NEVTABD_AVX2
     if (path != kernel_path::portable && avx2_available()) return avx2::interpolate(b);
 #endif
-    portable::interpolate(b);
+    return portable::interpolate(b);
 }
 
 }  // namespace nevtabd

@@ -44,6 +44,11 @@ struct batch {
     std::int32_t columns = 1;  // 0 or more
     // The caller has seen x strictly monotonic, so no call looks again.
     bool strictly_monotonic = false;
+    // A point equal to the knot x(j+1) above its bracket j takes j + 1 for its
+    // window, so that a knot's window, and order 0's value there, do not
+    // depend on the bracket the hunt reached it by. The hunt of the next
+    // point still starts from j.
+    bool knots = false;
 };
 
 enum class kernel_path {
@@ -56,15 +61,17 @@ enum class kernel_path {
 // True when the AVX2 kernels are built in and the CPU runs them.
 bool avx2_available();
 
-// Fills y0 as the plain loop would, with the same records and stop on the
-// same point when it fails. A path that is not available runs portable.
-void interpolate_batch(const batch& b, kernel_path path = kernel_path::best);
+// Fills y0 as the plain loop would, up to the same refused point, and returns
+// the same refusal. A path that is not available runs portable.
+refusal interpolate_batch(const batch& b, kernel_path path = kernel_path::best);
 
 // The plain loop itself: the reference the kernels follow.
-void interpolate_plain(const batch& b);
+refusal interpolate_plain(const batch& b);
 
-[[noreturn]] void fail_out_of_range(double x0, range_bounds b, std::int32_t nxy,
-                                    std::int32_t nx0y0);
+// The refusals of point i (0-based) of a batch: beyond the bounds, or a zero
+// den at step s of the window starting at x[k] (0-based).
+refusal out_of_range_at(std::int32_t i, double x0, range_bounds b);
+refusal duplicate_at(std::int32_t i, std::int32_t k, tableau_step s);
 
 }  // namespace nevtabd
 

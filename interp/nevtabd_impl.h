@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
-#include "diag/diag.h"
 #include "export/platform.h"
+#include "interp/refusal.h"
 
 namespace nevtabd {
+namespace diag {
+class sink;
+}
 
 inline constexpr std::int32_t nxymax = 100000;
 inline constexpr std::int32_t nx0y0max = 750000;
@@ -75,15 +78,24 @@ struct array_table {
     double operator()(std::int64_t i) const { return p[i - 1]; }
 };
 
-// Neville's tableau through (xa(i), ya(i)), 1 <= n <= polint_capacity.
-double neville(const double* xa, const double* ya, std::int32_t n, double x, double* dy);
+// Neville's tableau through (xa(i), ya(i)), 1 <= n <= polint_capacity: the
+// value in *y and each column's correction in *dy, as far as the tableau
+// goes. Returns the step whose den was zero (*y then unset), or m == 0.
+tableau_step neville(const double* xa, const double* ya, std::int32_t n, double x, double* y,
+                     double* dy);
 
-struct range_bounds {
-    double max;
-    double min;
-};
 // The two bounds of the range check, with the target's rule for NaN ends.
 range_bounds table_bounds(target t, double x1, double xn);
+
+// nevtab_'s checks of the counts and the order, in its order; the window
+// size, 1..10 and at most nxy, in *m when they pass.
+stop_code check_counts(std::int32_t nxy, std::int32_t nx0y0, std::int32_t order,
+                       std::int32_t* m);
+
+// nevtab_'s work: the counts and the order checked, in nevtab_'s order, then
+// y0 filled up to the first refused point.
+refusal interpolate(const double* x, const double* y, const double* x0, double* y0,
+                    std::int32_t nxy, std::int32_t nx0y0, std::int32_t order);
 
 // The refusal of a call beyond nxymax or nx0y0max, laid out for target t.
 void size_limit_records(diag::sink& out, target t, std::int32_t nxy, std::int32_t nx0y0);

@@ -73,8 +73,9 @@ void expect_plain_is_sound(const call& c, const outcome& plain) {
             const std::int32_t j = nevtabd::hunt(xx, nxy, c.x0[i], kk);
             const std::int32_t k = std::min(std::max(j - (m - 1) / 2, 1), nxy - m + 1);
             double e = std::numeric_limits<double>::quiet_NaN();
-            const double v = nevtabd::neville(c.x.data() + (k - 1), one.y.data() + (k - 1), m,
-                                              c.x0[i], &e);
+            double v = 0;
+            ASSERT_EQ(nevtabd::neville(c.x.data() + (k - 1), one.y.data() + (k - 1), m, c.x0[i],
+                                       &v, &e).m, 0);
             const std::size_t slot = col * n0 + i;
             ASSERT_TRUE(same_bits(plain.y0[slot], v)) << "point " << i << " column " << col;
             ASSERT_TRUE(same_bits(plain.dy[slot], e) || (m == 1 && std::isnan(plain.dy[slot])))

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "diag/diag.h"
 #include "interp/nevtabd_impl.h"
 
 using nevtabd::target;

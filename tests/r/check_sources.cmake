@@ -1,14 +1,10 @@
-# Every source of the library (SOURCES, relative to ROOT) is a link in the
-# package's src/ to the same file and an object in its Makevars.in, except
-# the process end, which the package replaces with its own.
+# Every source of the numerics (SOURCES, relative to ROOT) is a link in the
+# package's src/ to the same file and an object in its Makevars.in.
 file(READ "${PKG}/src/Makevars.in" makevars)
 set(bad "")
 foreach(src IN LISTS SOURCES)
   if(IS_ABSOLUTE "${src}")
     file(RELATIVE_PATH src "${ROOT}" "${src}")
-  endif()
-  if(src STREQUAL "diag/end_process.cpp")
-    continue()
   endif()
   set(link "${PKG}/src/${src}")
   file(REAL_PATH "${link}" linked)

@@ -113,8 +113,7 @@ make_table <- function(x, y, order, outside, call) {
     yy <- y
     if (!is.double(yy)) storage.mode(yy) <- "double"
     list(x = x, y = yy, order = order, rules = rules,
-         outside = outside_rules[rules + 1L],
-         unsafe = .Call(C_windows, x, order))
+         outside = outside_rules[rules + 1L])
 }
 
 need_flag <- function(v, name, call) {
@@ -130,7 +129,7 @@ evaluate_table <- function(tab, x0, error, call) {
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
-    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, error, tab$unsafe)
+    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, error)
     if (is.integer(r) && length(r) == 1L) {
         x <- tab$x
         n <- length(x)

@@ -2,16 +2,17 @@
 //
 // .C would copy every array in and out and throw away the function results
 // of huntf_ and polint_; these entries read R's vectors in place and hand
-// the results back. The R functions have checked every argument before the
-// call, and the checks below cover the one refusal that cannot be seen from
-// R cheaply (abscissas that the tableau's subtraction rounds together), so
-// nothing called from here reaches the library's stop.
+// the results back. The library's numerics decide every refusal and return
+// it; the entries hand it to R, which raises the error after the work has
+// returned. Each entry checks every length, type and range it relies on, so
+// that no R object can make it read or write out of bounds.
 #define R_NO_REMAP
 #include <R.h>
 #include <Rinternals.h>
 #include <R_ext/Rdynload.h>
 #include <R_ext/Visibility.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -19,32 +20,26 @@
 #include <sys/mman.h>
 #endif
 
-#include "include/nevtabd.h"
 #include "interp/fast.h"
 #include "interp/nevtabd_impl.h"
 
 namespace {
 
-// polint_ stops when a den of its tableau is exactly zero. den is formed as
-// (xa(i) - x) - (xa(i+m) - x), so distinct abscissas can give zero when x is
-// far from both: the same pairs, in the same order, with the same
-// subtractions. Returns false and the 0-based pair on a collapse.
-bool tableau_is_sound(const double* xa, int n, double x, int* a, int* b) {
-    for (int m = 1; m <= n - 1; ++m) {
-        for (int i = 0; i < n - m; ++i) {
-            const double ho = xa[i] - x;
-            const double hp = xa[i + m] - x;
-            if (ho - hp == 0) {
-                *a = i;
-                *b = i + m;
-                return false;
-            }
-        }
-    }
-    return true;
+// R's vectors, refused unless of the type and length the entry relies on.
+bool is_real(SEXP v) { return TYPEOF(v) == REALSXP; }
+int scalar_int(SEXP v, const char* what, int lo, int hi) {
+    if (TYPEOF(v) != INTSXP || XLENGTH(v) != 1 || INTEGER(v)[0] < lo || INTEGER(v)[0] > hi)
+        Rf_error("nevtabd: %s must be a single integer from %d to %d", what, lo, hi);
+    return INTEGER(v)[0];
+}
+void need_real(SEXP v, const char* what) {
+    if (!is_real(v)) Rf_error("nevtabd: %s must be a double vector", what);
 }
 
-SEXP collapse_at(R_xlen_t point, R_xlen_t a, R_xlen_t b) {
+// The refusal of a collapse as R reads it: the integer (point, a, b),
+// 1-based, the point in the caller's x0 and a, b the two knots whose
+// differences from it rounded together.
+SEXP collapse_at(R_xlen_t point, std::int64_t a, std::int64_t b) {
     SEXP r = PROTECT(Rf_allocVector(INTSXP, 3));
     INTEGER(r)[0] = int(point + 1);
     INTEGER(r)[1] = int(a + 1);
@@ -52,27 +47,9 @@ SEXP collapse_at(R_xlen_t point, R_xlen_t a, R_xlen_t b) {
     UNPROTECT(1);
     return r;
 }
-
-// Windows of m points whose abscissas are surely told apart at any x within
-// them: a point inside the window is at most `span` from each abscissa, so
-// two differences from it can round together only when the abscissas are
-// closer than about 2^-52 span. Returns null when every window is safe, else
-// one flag per window start (0-based).
-const unsigned char* unsafe_windows(const double* x, int nxy, int m) {
-    const int starts = nxy - m + 1;
-    unsigned char* flag = nullptr;
-    for (int k = 0; k < starts; ++k) {
-        const double span = std::fabs(x[k + m - 1] - x[k]);
-        double gap = span;
-        for (int t = k; t < k + m - 1; ++t) gap = std::fmin(gap, std::fabs(x[t + 1] - x[t]));
-        if (gap > 0x1p-51 * span) continue;
-        if (!flag) {
-            flag = reinterpret_cast<unsigned char*>(R_alloc(size_t(starts), 1));
-            for (int s = 0; s < starts; ++s) flag[s] = 0;
-        }
-        flag[k] = 1;
-    }
-    return flag;
+// The knots of a zero den at step s of a window starting at x[k] (0-based).
+SEXP collapse_at(R_xlen_t point, std::int64_t k, nevtabd::tableau_step s) {
+    return collapse_at(point, k + s.i - 1, k + s.i - 1 + s.m);
 }
 
 // A large result is written once, page after page, and each first touch of a
@@ -102,46 +79,45 @@ DL_FUNC entry(F* f) {
 
 extern "C" {
 
-// The windows that unsafe_windows flags for a table and order, as a raw
-// vector, or NULL when every window is safe. Made once per table: a
-// function made by nevtabfun keeps it, so that its calls make no pass over
-// the table.
-SEXP nevtabd_windows(SEXP sx, SEXP sorder) {
-    const int nxy = int(XLENGTH(sx));
-    const int m = INTEGER(sorder)[0] + 1;
-    if (m < 3) return R_NilValue;  // one or two points have no den to collapse
-    const unsigned char* unsafe = unsafe_windows(REAL(sx), nxy, m);
-    if (!unsafe) return R_NilValue;
-    SEXP r = PROTECT(Rf_allocVector(RAWSXP, nxy - m + 1));
-    for (int k = 0; k < nxy - m + 1; ++k) RAW(r)[k] = unsafe[k];
-    UNPROTECT(1);
-    return r;
-}
-
 // Values at x0 of the table (x, y), y `cols` columns of nxy ordinates,
-// order 0..9 fitting the table, x finite and strictly monotonic (checked in
-// R), `unsafe` from nevtabd_windows. Points inside the table go to the
-// library's batch kernels in their order, so each is located from the
-// previous one as in one call; NaN points give NA. A point beyond the
-// table's low end (below min(x)) follows rule[0], beyond its high end
+// order 0..9 fitting the table, x strictly monotonic (checked in R; an
+// edited table can only give other values, never reach beyond the
+// vectors). Points inside the table go to the library's batch kernels in
+// their order; a point equal to a knot takes that knot's window, so no
+// result depends on the other points. NaN points give NA. A point beyond
+// the table's low end (below min(x)) follows rule[0], beyond its high end
 // rule[1]: 0 refuse, 1 NA, 2 the end ordinate, 3 the end window's
 // polynomial continued. Returns list(values, estimates or NULL), each
 // n0 x cols; or, refused, the integer (point) of the first point refused by
 // its rule, 1-based, before any other work, or on a collapse of the
-// tableau the integer (point, a, b), 1-based.
+// tableau at the first such point the integer (point, a, b), 1-based.
 SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srules,
-                  SEXP serror, SEXP sunsafe) {
+                  SEXP serror) {
+    need_real(sx, "x");
+    need_real(sy, "y");
+    need_real(sx0, "x0");
+    if (XLENGTH(sx) < 2 || XLENGTH(sx) > INT_MAX)
+        Rf_error("nevtabd: the table must have 2 to %d points", INT_MAX);
+    const int nxy = int(XLENGTH(sx));
+    const int cols = scalar_int(scols, "cols", 0, INT_MAX);
+    if (XLENGTH(sy) != R_xlen_t(nxy) * cols)
+        Rf_error("nevtabd: y must hold %d columns of %d ordinates", cols, nxy);
+    if (XLENGTH(sx0) > INT_MAX) Rf_error("nevtabd: x0 has more than %d points", INT_MAX);
+    const int order = scalar_int(sorder, "order", 0, nxy - 1 < 9 ? nxy - 1 : 9);
+    if (TYPEOF(srules) != INTSXP || XLENGTH(srules) != 2)
+        Rf_error("nevtabd: rules must be two integers");
+    const int rule[2] = {INTEGER(srules)[0], INTEGER(srules)[1]};
+    for (int r : rule)
+        if (r < 0 || r > 3) Rf_error("nevtabd: each rule must be 0 to 3");
+    if (TYPEOF(serror) != LGLSXP || XLENGTH(serror) != 1)
+        Rf_error("nevtabd: error must be TRUE or FALSE");
+    const bool want_dy = LOGICAL(serror)[0] == TRUE;
+
     const double* x = REAL(sx);
     const double* y = REAL(sy);
     const double* x0 = REAL(sx0);
-    const int nxy = int(XLENGTH(sx));
-    const int cols = INTEGER(scols)[0];
     const R_xlen_t n0 = XLENGTH(sx0);
-    const int order = INTEGER(sorder)[0];
     const int m = order + 1;
-    const int rule[2] = {INTEGER(srules)[0], INTEGER(srules)[1]};
-    const bool want_dy = Rf_asLogical(serror) == TRUE;
-    const unsigned char* unsafe = Rf_isNull(sunsafe) ? nullptr : RAW(sunsafe);
     const bool ascending = x[nxy - 1] > x[0];
     const double lo = std::fmin(x[0], x[nxy - 1]);
     const double hi = std::fmax(x[0], x[nxy - 1]);
@@ -155,18 +131,11 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     for (R_xlen_t i = 0; i < n0; ++i) kept += taken(x0[i]);
     if (kept < n0) {
         for (R_xlen_t i = 0; i < n0; ++i) {
-            if (taken(x0[i]) || std::isnan(x0[i])) continue;
-            const int r = rule[side(x0[i])];
-            if (r == 0) {
-                SEXP out = PROTECT(Rf_allocVector(INTSXP, 1));
-                INTEGER(out)[0] = int(i + 1);  // x0 has at most INT_MAX points
-                UNPROTECT(1);
-                return out;
-            }
-            int a = 0, b = 0;
-            const int k = end_window(x0[i]);
-            if (r == 3 && !tableau_is_sound(x + k, m, x0[i], &a, &b))
-                return collapse_at(i, k + a, k + b);
+            if (taken(x0[i]) || std::isnan(x0[i]) || rule[side(x0[i])] != 0) continue;
+            SEXP out = PROTECT(Rf_allocVector(INTSXP, 1));
+            INTEGER(out)[0] = int(i + 1);
+            UNPROTECT(1);
+            return out;
         }
     }
 
@@ -177,28 +146,6 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
         for (R_xlen_t i = 0; i < n0; ++i)
             if (taken(x0[i])) buf[j++] = x0[i];
         pts = buf;
-    }
-
-    if (unsafe) {
-        int kk = 1;
-        for (R_xlen_t i = 0; i < kept; ++i) {
-            const double xi = pts[i];
-            const int j = huntf_(x, &nxy, &xi, &kk);
-            int k = j - (m - 1) / 2;
-            if (k <= 0) k = 1;
-            if (k > nxy - m + 1) k = nxy - m + 1;
-            int a = 0, b = 0;
-            if (unsafe[k - 1] && !tableau_is_sound(x + (k - 1), m, xi, &a, &b)) {
-                R_xlen_t point = i;
-                if (kept < n0) {  // back to the caller's index
-                    R_xlen_t seen = -1;
-                    for (point = 0; point < n0; ++point)
-                        if (taken(x0[point]) && ++seen == i) break;
-                }
-                return collapse_at(point, k - 1 + a, k - 1 + b);
-            }
-            kk = j;
-        }
     }
 
     const R_xlen_t slots = n0 * cols;
@@ -216,19 +163,36 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
         if (want_dy)
             est = reinterpret_cast<double*>(R_alloc(size_t(kept) * size_t(cols), sizeof(double)));
     }
+    // The first point refused, in the caller's order: kept points up to
+    // `limit` (all, or the batch's refused one) are valid.
+    R_xlen_t refused = n0, limit = kept;
+    std::int64_t knot_a = 0, knot_b = 0;
     if (kept > 0 && cols > 0) {
         nevtabd::batch b{x,   y,         pts, res, nxy, int(kept), m,
                          nevtabd::table_bounds(nevtabd::this_target, x[0], x[nxy - 1])};
         b.dy = est;
         b.columns = cols;
         b.strictly_monotonic = true;
-        nevtabd::interpolate_batch(b);
+        b.knots = true;
+        const nevtabd::refusal r = nevtabd::interpolate_batch(b);
+        if (r) {
+            // Only a collapse: every point given to the batch is in range.
+            limit = r.point - 1;
+            refused = limit;
+            knot_a = r.window - 1 + r.step.i - 1;
+            knot_b = knot_a + r.step.m;
+            if (kept < n0) {  // back to the caller's index
+                R_xlen_t seen = -1;
+                for (refused = 0; refused < n0; ++refused)
+                    if (taken(x0[refused]) && ++seen == limit) break;
+            }
+        }
     }
-    if (kept < n0) {
+    if (refused < n0 || kept < n0) {
         for (int c = 0; c < cols; ++c) {
             const double* yc = y + R_xlen_t(c) * nxy;
             R_xlen_t j = 0;
-            for (R_xlen_t i = 0; i < n0; ++i) {
+            for (R_xlen_t i = 0; i < refused; ++i) {
                 const R_xlen_t o = R_xlen_t(c) * n0 + i;
                 double v = NA_REAL, d = NA_REAL;
                 const double xi = x0[i];
@@ -238,15 +202,27 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
                     ++j;
                 } else if (!std::isnan(xi) && rule[side(xi)] >= 2) {
                     const int k = end_window(xi);
-                    if (rule[side(xi)] == 2)
+                    if (rule[side(xi)] == 2) {
                         v = yc[(xi < lo) == ascending ? 0 : nxy - 1];
-                    else  // for m = 1 the end ordinate too, and no estimate
-                        v = nevtabd::neville(x + k, yc + k, m, xi, &d);
+                    } else {  // for m = 1 the end ordinate too, and no estimate
+                        const nevtabd::tableau_step s =
+                            nevtabd::neville(x + k, yc + k, m, xi, &v, &d);
+                        if (s.m != 0) {
+                            UNPROTECT(2);
+                            return collapse_at(i, k, s);
+                        }
+                    }
                 }
-                y0[o] = v;
-                if (want_dy) e0[o] = d;
+                if (kept < n0) {
+                    y0[o] = v;
+                    if (want_dy) e0[o] = d;
+                }
             }
         }
+    }
+    if (refused < n0) {
+        UNPROTECT(2);
+        return collapse_at(refused, knot_a, knot_b);
     }
     // One point makes no correction: no estimate, as polint gives.
     if (want_dy && m == 1)
@@ -260,15 +236,18 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
 
 // The bracket of each x in xx from the same guess; NA for NaN.
 SEXP nevtabd_hunt(SEXP sxx, SEXP sx, SEXP sguess) {
-    const double* xx = REAL(sxx);
+    need_real(sxx, "xx");
+    need_real(sx, "x");
+    if (XLENGTH(sxx) > INT_MAX) Rf_error("nevtabd: xx has more than %d elements", INT_MAX);
+    const int guess = scalar_int(sguess, "guess", INT_MIN + 1, INT_MAX);
+    const nevtabd::array_table xx{REAL(sxx)};
     const double* x = REAL(sx);
     const int n = int(XLENGTH(sxx));
-    const int guess = INTEGER(sguess)[0];
     const R_xlen_t nx = XLENGTH(sx);
     SEXP out = PROTECT(Rf_allocVector(INTSXP, nx));
     int* j = INTEGER(out);
     for (R_xlen_t i = 0; i < nx; ++i)
-        j[i] = std::isnan(x[i]) ? NA_INTEGER : huntf_(xx, &n, &x[i], &guess);
+        j[i] = std::isnan(x[i]) ? NA_INTEGER : nevtabd::hunt(xx, n, x[i], guess);
     UNPROTECT(1);
     return out;
 }
@@ -277,21 +256,29 @@ SEXP nevtabd_hunt(SEXP sxx, SEXP sx, SEXP sguess) {
 // correction (NA for a single point, which makes none); NA for NaN. On a
 // collapse, returns the integer (point, a, b), 1-based.
 SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
+    need_real(sxa, "xa");
+    need_real(sya, "ya");
+    need_real(sx, "x");
+    const R_xlen_t n = XLENGTH(sxa);
+    if (n < 1 || n > nevtabd::polint_capacity || XLENGTH(sya) != n)
+        Rf_error("nevtabd: xa and ya must hold the same 1 to %d points",
+                 int(nevtabd::polint_capacity));
     const double* xa = REAL(sxa);
     const double* ya = REAL(sya);
     const double* x = REAL(sx);
-    const int n = int(XLENGTH(sxa));
     const R_xlen_t nx = XLENGTH(sx);
-    for (R_xlen_t i = 0; i < nx; ++i) {
-        int a = 0, b = 0;
-        if (!std::isnan(x[i]) && !tableau_is_sound(xa, n, x[i], &a, &b))
-            return collapse_at(i, a, b);
-    }
     SEXP value = PROTECT(Rf_allocVector(REALSXP, nx));
     SEXP dy = PROTECT(Rf_allocVector(REALSXP, nx));
     for (R_xlen_t i = 0; i < nx; ++i) {
         REAL(dy)[i] = NA_REAL;
-        REAL(value)[i] = std::isnan(x[i]) ? NA_REAL : polint_(xa, ya, &n, &x[i], &REAL(dy)[i]);
+        REAL(value)[i] = NA_REAL;
+        if (std::isnan(x[i])) continue;
+        const nevtabd::tableau_step s =
+            nevtabd::neville(xa, ya, int(n), x[i], &REAL(value)[i], &REAL(dy)[i]);
+        if (s.m != 0) {
+            UNPROTECT(2);
+            return collapse_at(i, 0, s);
+        }
     }
     SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
     SET_VECTOR_ELT(out, 0, value);
@@ -305,8 +292,7 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"windows", entry(&nevtabd_windows), 2},
-    {"eval", entry(&nevtabd_eval), 8},
+    {"eval", entry(&nevtabd_eval), 7},
     {"hunt", entry(&nevtabd_hunt), 3},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};

@@ -1,1 +1,0 @@
-../../../../diag/decimal.cpp

@@ -1,1 +1,0 @@
-../../../../diag/end_process.h

@@ -1,1 +1,0 @@
-../../../../diag/layout.cpp

@@ -1,1 +1,0 @@
-../../../../diag/stdout.cpp

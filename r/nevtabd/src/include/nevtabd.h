@@ -1,1 +1,0 @@
-../../../../include/nevtabd.h
