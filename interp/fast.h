@@ -2,7 +2,7 @@
 //
 // Point by point the work is the plain loop: range check of x0(i), the hunt
 // from the previous bracket, the window around the bracket, Neville's value.
-// The kernels in fast_kernels.inc do exactly that arithmetic, operation for
+// The kernels in fast.cpp do exactly that arithmetic, operation for
 // operation, in SIMD lanes; they only change how the work is scheduled.
 #ifndef NEVTABD_FAST_H
 #define NEVTABD_FAST_H
@@ -18,19 +18,13 @@ namespace nevtabd {
 // One validated call of nevtab_: counts checked, window size m in 1..10 and
 // m <= nxy, bounds of the range check already chosen.
 //
-// The fields after b are for callers inside the package; their defaults are
-// nevtab_'s call. With `columns` > 1, y holds that many columns of nxy
+// The fields after bounds are for callers inside the package; their
+// defaults are nevtab_'s call. With `columns` > 1, y holds that many columns of nxy
 // ordinates one after the other, and y0 (and dy) as many columns of nx0y0
 // results: column c of y at y + c nxy, of y0 at y0 + c nx0y0. Every column
 // shares the brackets and windows. dy, when not null, receives each value's
 // error estimate, the last correction of its tableau (NaN for m = 1, whose
 // tableau makes none).
-#if defined(__GNUC__) || defined(__clang__)
-#define NEVTABD_NOINLINE __attribute__((noinline))
-#else
-#define NEVTABD_NOINLINE
-#endif
-
 struct batch {
     const double* x;
     const double* y;
@@ -39,7 +33,7 @@ struct batch {
     std::int32_t nxy;
     std::int32_t nx0y0;
     std::int32_t m;
-    range_bounds b;
+    range_bounds bounds;
     double* dy = nullptr;
     std::int32_t columns = 1;  // 0 or more
     // The caller has seen x strictly monotonic, so no call looks again.

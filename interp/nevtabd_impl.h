@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "export/platform.h"
+#include "interp/attributes.h"
 #include "interp/refusal.h"
 
 namespace nevtabd {
@@ -22,11 +23,6 @@ inline constexpr std::int32_t polint_capacity = 10;
 // bits: jlo + inc and jhi + jlo pass INT32_MAX when n is near it.
 // Always inlined: the batch kernels run it once per point, and their AVX2
 // code may not call out into baseline code without a costly state switch.
-#if defined(__GNUC__) || defined(__clang__)
-#define NEVTABD_INLINE inline __attribute__((always_inline))
-#else
-#define NEVTABD_INLINE inline
-#endif
 template <class Table>
 NEVTABD_INLINE std::int32_t hunt(const Table& xx, std::int32_t n, double x, std::int32_t jlo1) {
     if (n < 1) return 0;  // no bracket exists and xx(n) does not
