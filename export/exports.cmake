@@ -9,6 +9,11 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
   list(APPEND NEVTABD_FP_FLAGS -msse2 -mfpmath=sse)
 endif()
 
+# The libraries' interface is C: without exceptions and run-time type
+# information their code needs nothing of the C++ runtime, so they load
+# with the system's C library alone.
+set(NEVTABD_NO_RUNTIME_FLAGS -fno-exceptions -fno-rtti)
+
 # The few settings of the Windows DLL and the macOS dylib beyond the names.
 if(WIN32)
   include("${CMAKE_CURRENT_LIST_DIR}/windows.cmake")

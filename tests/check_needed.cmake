@@ -1,0 +1,15 @@
+# The built library loads nothing beyond the C library (and its maths):
+# its interface is C, and it must not pull in a C++ runtime.
+find_program(OBJDUMP objdump REQUIRED)
+execute_process(COMMAND ${OBJDUMP} -p "${LIB}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${out}")
+foreach(entry IN LISTS needed)
+  string(REGEX REPLACE "NEEDED +" "" name "${entry}")
+  if(NOT name MATCHES "^lib(c|m)\\.so\\.[0-9]+$")
+    message(FATAL_ERROR "${LIB} needs ${name}: ${needed}")
+  endif()
+endforeach()
+message(STATUS "needed: ${needed}")
