@@ -3,8 +3,23 @@
 # own list for each platform is produced from it.
 set(NEVTABD_EXPORT_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
+# The build manifest: the sources of each part and the floating-point flags.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/manifest.txt" _nevtabd_manifest REGEX "^[a-z-]+ ")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_LIST_DIR}/manifest.txt")
+foreach(_kind IN ITEMS fp-flag core report status)
+  string(TOUPPER "${_kind}" _var)
+  string(REPLACE "-" "_" _var "NEVTABD_${_var}")
+  set(${_var} "")
+  foreach(_entry IN LISTS _nevtabd_manifest)
+    if(_entry MATCHES "^${_kind} (.+)$")
+      list(APPEND ${_var} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+
 # Every operation rounded to binary64, on every compiler we build with.
-set(NEVTABD_FP_FLAGS -ffp-contract=off -fno-fast-math)
+set(NEVTABD_FP_FLAGS ${NEVTABD_FP_FLAG})
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
   list(APPEND NEVTABD_FP_FLAGS -msse2 -mfpmath=sse)
 endif()

@@ -14,13 +14,7 @@
 #ifndef NEVTABD_STATUS_H
 #define NEVTABD_STATUS_H
 
-#include "nevtabd.h" /* the version macros */
-
-#if defined(_WIN32)
-#define NEVTABD_STATUS_API
-#else
-#define NEVTABD_STATUS_API __attribute__((visibility("default")))
-#endif
+#include "nevtabd.h" /* the version and NEVTABD_API */
 
 #ifdef __cplusplus
 extern "C" {
@@ -43,9 +37,9 @@ extern "C" {
  * 1-based index of the refused point for 991 and 99, else 0. Results before
  * the refused point are stored; y0 from it on is left as it was.
  */
-NEVTABD_STATUS_API int nevtab_status_(const double *x, const double *y, const double *x0,
-                                      double *y0, const int *nxy, const int *nx0y0,
-                                      const int *order, int *point);
+NEVTABD_API int nevtab_status_(const double *x, const double *y, const double *x0,
+                               double *y0, const int *nxy, const int *nx0y0,
+                               const int *order, int *point);
 
 /*
  * polint_'s value, in *y, through (xa(i), ya(i)), i = 1..n. Returns 0; 98
@@ -53,8 +47,8 @@ NEVTABD_STATUS_API int nevtab_status_(const double *x, const double *y, const do
  * as the tableau sees them. *dy receives the last correction (unchanged for
  * n == 1); *y is written only on success.
  */
-NEVTABD_STATUS_API int polint_status_(const double *xa, const double *ya, const int *n,
-                                      const double *x, double *y, double *dy);
+NEVTABD_API int polint_status_(const double *xa, const double *ya, const int *n,
+                               const double *x, double *y, double *dy);
 
 #ifdef __cplusplus
 }
