@@ -7,7 +7,8 @@
  * nevtabd::nevtabd_status). Positions are 1-based in this text.
  *
  * Every argument is passed by address, as in nevtabd.h, so the routines
- * can be called from Fortran, R's .C and ctypes alike. They keep no state:
+ * can be called from C, Fortran and ctypes alike (not usefully from R's .C,
+ * which drops the code a routine returns). They keep no state:
  * concurrent calls on distinct output arrays do not interfere, whether they
  * succeed or are refused, and each refused call gets its own code.
  */
