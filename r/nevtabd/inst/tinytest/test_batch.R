@@ -1,0 +1,80 @@
+library(nevtabd)
+
+## No point's answer depends on the other points of the call. For random
+## tables, orders, directions, rules beyond the ends and batches with knots
+## among their points, each point's value and estimate are, bit for bit
+## (the sign of a zero included), those of the point alone and those of any
+## split of the batch.
+same_bits <- function(a, b) identical(a, b, num.eq = FALSE)
+## Results of several calls, one after the other, as one call's.
+stacked <- function(parts) {
+    join <- if (is.matrix(parts[[1]]$y)) function(k) do.call(rbind, lapply(parts, `[[`, k))
+            else function(k) unlist(lapply(parts, `[[`, k), use.names = FALSE)
+    list(y = join("y"), dy = join("dy"))
+}
+
+## A point equal to a knot x[j + 1] is given bracket j + 1 by the core's
+## knot rule, so that its window, and order 0's value there, do not depend
+## on the path. Under the bracket search's own rule (f0(2.2) below gives
+## 20), order 0's knots are left out of the comparisons, and the other
+## orders' knots are compared as numbers: their estimates are zeros whose
+## sign follows the window.
+knot_rule <- identical(nevtab(c(0.5, 1.7, 2.2, 3.9, 5.1, 6.4), c(10, 20, 30, 40, 50, 60),
+                              2.2, order = 0), 30)
+
+set.seed(2027)
+for (trial in 1:60) {
+    n <- if (trial %% 10 == 0) sample(1000:3000, 1) else sample(10:80, 1)
+    ord <- sample(0:9, 1)
+    x <- cumsum(runif(n, 0.01, 1)^sample(1:3, 1))        # uneven spacing
+    falling <- runif(1) < 0.5
+    if (falling) x <- rev(x)
+    y <- cbind(sin(x), x^2 / 50)
+    if (runif(1) < 0.5) y <- y[, 1]
+    outside <- sample(list("NA", "nearest", "extrapolate", -1), 1)[[1]]
+    lo <- min(x)
+    hi <- max(x)
+    knots <- c(sample(x, 40, replace = TRUE), x[c(1, n, n)])
+    x0 <- c(knots, runif(300 + n %/% 3, lo, hi), runif(10, lo - 3, hi + 3), NA)
+    x0 <- if (runif(1) < 0.3) sort(x0, decreasing = runif(1) < 0.5) else sample(x0)
+    info <- sprintf("trial %d: %d knots%s, order %d, %d columns, outside %s", trial, n,
+                    if (falling) " falling" else "", ord, NCOL(y), format(outside))
+    at_knot <- x0 %in% x
+    exact <- knot_rule | !at_knot
+    pick <- function(v, which) if (is.matrix(v)) v[which, , drop = FALSE] else v[which]
+    agree <- function(a, b, what) {
+        expect_true(same_bits(lapply(a, pick, exact), lapply(b, pick, exact)),
+                    info = paste(info, what))
+        if (!knot_rule && ord > 0)
+            expect_identical(lapply(a, pick, at_knot), lapply(b, pick, at_knot),
+                             info = paste(info, what, "at the knots"))
+    }
+
+    r <- nevtab(x, y, x0, order = ord, outside = outside, error = TRUE)
+    agree(r, stacked(lapply(x0, function(p)
+        nevtab(x, y, p, order = ord, outside = outside, error = TRUE))), "alone")
+    cuts <- sort(sample(length(x0) - 1L, sample(1:4, 1)))
+    pieces <- split(x0, findInterval(seq_along(x0), cuts + 1L))
+    agree(r, stacked(lapply(pieces, function(p)
+        nevtab(x, y, p, order = ord, outside = outside, error = TRUE))), "split")
+
+    ## At the knots, every order gives the knot's ordinate; the estimate is
+    ## zero from order 1 on, and order 0 has none.
+    if (ord > 0 || knot_rule) {
+        at <- nevtab(x, y, knots, order = ord, error = TRUE)
+        expect_true(same_bits(at$y, if (is.matrix(y)) y[match(knots, x), ] else y[match(knots, x)]),
+                    info = paste(info, "knots"))
+        expect_true(all(if (ord == 0) is.na(at$dy) else at$dy == 0), info = paste(info, "knots' dy"))
+    }
+}
+
+## The batches of the first round that showed it.
+f0 <- nevtabfun(c(0.5, 1.7, 2.2, 3.9, 5.1, 6.4), c(10, 20, 30, 40, 50, 60), order = 0)
+if (knot_rule) {
+    expect_identical(f0(2.2), 30)
+    expect_identical(f0(c(1.7, 2.2)), c(20, 30))
+    expect_identical(f0(c(6.4, 3.9, 6.4, 0.5)), c(60, 40, 60, 10))
+    expect_identical(nevtab(c(5, 4, 3, 2, 1), c(25, 16, 9, 4, 1), c(3, 3, 1, 5), order = 0),
+                     c(9, 9, 1, 25))
+}
+expect_identical(f0(c(2, 6, 0.6)), c(20, 50, 10))
