@@ -105,9 +105,12 @@ describe_against <- function(w, v, name, kind) {
 ## `hints` adds how to proceed, for the functions that have ties and na.rm.
 check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE,
                             kind = NULL, hints = FALSE) {
+    if (hints && !is.numeric(x)) abscissa_numbers(x, xname, call)  # refuses, naming the times
     need_numeric(x, xname, call)
     need_numeric(y, yname, call)
-    check_lengths(x, y, xname, yname, call, columns)
+    if (columns && is.matrix(y)) {
+        if (nrow(y) != length(x)) check_lengths(x, y, xname, yname, call, columns)
+    } else if (length(x) != length(y)) check_lengths(x, y, xname, yname, call, columns)
     if (anyNA(x)) {
         i <- which(is.na(x))[1L]
         refuse(call, "%s and %s must not contain NA or NaN: %s[%d] is %s%s",
@@ -127,7 +130,10 @@ check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE
         i <- which(!is.finite(x))[1L]
         refuse(call, "%s must be finite: %s[%d] is %s", xname, xname, i, num(x[i]))
     }
-    if (monotonic && !strictly_monotonic(x)) {
+    ## is.unsorted looks without building the differences, needed only for
+    ## the message.
+    if (monotonic && length(x) >= 2L &&
+        is.unsorted(x, strictly = TRUE) && is.unsorted(rev(x), strictly = TRUE)) {
         w <- first_against(x, strictly = TRUE)
         if (x[w$i + 1L] == x[w$i])
             refuse(call, "%s must be strictly monotonic: %s[%d] repeats %s[%d] = %s%s",
@@ -151,8 +157,6 @@ check_lengths <- function(x, y, xname, yname, call, columns) {
                xname, yname, length(x), length(y))
 }
 
-## is.unsorted looks without building the differences, needed only for
-## the message.
 strictly_monotonic <- function(x)
     length(x) < 2L || !is.unsorted(x, strictly = TRUE) || !is.unsorted(rev(x), strictly = TRUE)
 
@@ -186,29 +190,52 @@ outside_rules <- c("error", "NA", "nearest", "extrapolate")
 
 ## The rules for the low end and the high end, 0-based as the entry takes
 ## them, a number's end as "NA" with the number in `value` (NA elsewhere),
-## and the rules as the made function's environment shows them.
+## and the rules as the made function's environment shows them. Rules
+## written out in full, the common case, are looked up.
 parse_outside <- function(outside, call) {
-    one <- function(v) {
-        if (length(v) != 1L || is.na(v)) return(NULL)
-        if (is.character(v)) {
-            i <- pmatch(v, outside_rules)
-            if (!is.na(i)) return(list(rule = i - 1L, value = NA_real_, shown = outside_rules[i]))
-        } else if (is.numeric(v) && !is.object(v))
-            return(list(rule = 1L, value = as.double(v), shown = as.double(v)))
-        NULL
+    if (is.character(outside)) {
+        r <- if (length(outside) == 1L) rule_pairs[[outside]][[outside]]
+             else if (length(outside) == 2L) rule_pairs[[outside[1L]]][[outside[2L]]]
+        if (!is.null(r)) return(r)
     }
-    ends <- if (length(outside) %in% 1:2 && (is.list(outside) || is.atomic(outside)))
-        lapply(seq_along(outside), function(k) one(outside[[k]]))
-    if (length(ends) == 0L || any(vapply(ends, is.null, NA)))
-        refuse(call, paste("outside must be one value, or two for the low and the high end,",
-                           "each one of \"error\", \"NA\", \"nearest\" or \"extrapolate\"",
-                           "or a number (a list for both kinds: list(\"nearest\", 0)), not %s"),
-               paste(deparse(outside), collapse = " "))
-    ends <- rep_len(ends, 2L)
-    value <- c(ends[[1L]]$value, ends[[2L]]$value)
-    shown <- list(ends[[1L]]$shown, ends[[2L]]$shown)
-    list(rules = c(ends[[1L]]$rule, ends[[2L]]$rule), value = value,
-         constant = !is.na(value), shown = if (all(is.na(value))) unlist(shown) else shown)
+    if (is.character(outside) && length(outside) %in% 1:2 && !anyNA(outside)) {
+        i <- pmatch(outside, outside_rules, duplicates.ok = TRUE)
+        if (!anyNA(i)) return(rule_pairs[[i[1L]]][[i[length(i)]]])
+    } else if (length(outside) %in% 1:2 && (is.list(outside) || is.numeric(outside))) {
+        ends <- lapply(seq_along(outside), function(k) one_end(outside[[k]]))
+        if (!any(vapply(ends, is.null, NA))) {
+            ends <- rep_len(ends, 2L)
+            value <- c(ends[[1L]]$value, ends[[2L]]$value)
+            if (all(is.na(value))) return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
+            return(list(rules = c(ends[[1L]]$rule, ends[[2L]]$rule), value = value,
+                        constant = !is.na(value), any_constant = TRUE,
+                        shown = list(ends[[1L]]$shown, ends[[2L]]$shown)))
+        }
+    }
+    refuse(call, paste("outside must be one value, or two for the low and the high end,",
+                       "each one of \"error\", \"NA\", \"nearest\" or \"extrapolate\"",
+                       "or a number (a list for both kinds: list(\"nearest\", 0)), not %s"),
+           paste(deparse(outside), collapse = " "))
+}
+rules_only <- function(rules)
+    list(rules = rules, value = c(NA_real_, NA_real_), constant = c(FALSE, FALSE),
+         any_constant = FALSE, shown = outside_rules[rules + 1L])
+rule_pairs <- lapply(1:4, function(lo) {
+    hi <- lapply(1:4, function(hi) rules_only(c(lo, hi) - 1L))
+    names(hi) <- outside_rules
+    hi
+})
+names(rule_pairs) <- outside_rules
+
+## One end's rule, or its number; NULL if it is neither.
+one_end <- function(v) {
+    if (length(v) != 1L || is.na(v)) return(NULL)
+    if (is.character(v)) {
+        i <- pmatch(v, outside_rules)
+        if (!is.na(i)) return(list(rule = i - 1L, value = NA_real_, shown = outside_rules[i]))
+    } else if (is.numeric(v) && !is.object(v))
+        return(list(rule = 1L, value = as.double(v), shown = as.double(v)))
+    NULL
 }
 
 ## ties: "error", or a function of a run's ordinates (or its name).
@@ -260,12 +287,20 @@ merge_ties <- function(x, y, f, kind, call) {
 
 ## A checked table: everything a call needs, so that a call makes no pass
 ## over the table.
+## Plain numbers without ties or na.rm take no step beyond the checks
+## that every table needs.
 make_table <- function(x, y, order, outside, ties, na.rm, call) {
-    kind <- time_kind(x)
-    x <- abscissa_numbers(x, "x", call)
-    need_numeric(y, "y", call)
-    need_flag(na.rm, "na.rm", call)
-    if (na.rm) {
+    kind <- NULL
+    if (is.object(x)) {
+        kind <- time_kind(x)
+        x <- abscissa_numbers(x, "x", call)
+    }
+    ## Primitives only on the common path: a closure call costs as much as
+    ## a small table's checks.
+    if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm) || na.rm) {
+        need_flag(na.rm, "na.rm", call)
+        if (!is.numeric(x)) abscissa_numbers(x, "x", call)  # refuses, naming the times
+        need_numeric(y, "y", call)
         check_lengths(x, y, "x", "y", call, columns = TRUE)
         keep <- !is.na(x) & (if (is.matrix(y)) !rowSums(is.na(y)) else !is.na(y))
         if (!all(keep)) {
@@ -273,7 +308,8 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
             y <- if (is.matrix(y)) y[keep, , drop = FALSE] else y[keep]
         }
     }
-    f <- parse_ties(ties, call)
+    f <- if (!is.character(ties) || length(ties) != 1L || is.na(ties) || ties != "error")
+        parse_ties(ties, call)
     check_abscissas(x, y, "x", "y", call, monotonic = is.null(f), columns = TRUE,
                     kind = kind, hints = TRUE)
     if (!is.null(f)) {
@@ -295,9 +331,7 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
     ## would drop; a vector is one column.
     yy <- y
     if (!is.double(yy)) storage.mode(yy) <- "double"
-    list(x = x, y = yy, order = order, rules = ends$rules, kind = kind,
-         value = ends$value, constant = ends$constant, any_constant = any(ends$constant),
-         outside = ends$shown,
+    list(x = x, y = yy, order = order, rules = ends$rules, kind = kind, ends = ends,
          unsafe = .Call(C_windows, x, order))
 }
 
@@ -308,7 +342,8 @@ need_flag <- function(v, name, call) {
 
 ## Values at x0 of a table from make_table, with their estimates if `error`.
 evaluate_table <- function(tab, x0, error, call) {
-    x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind)
+    if (!is.double(x0) || is.object(x0) || length(x0) > max_count)
+        x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind)
     need_flag(error, "error", call)
     y <- tab$y
     matrix_y <- is.matrix(y)
@@ -325,15 +360,15 @@ evaluate_table <- function(tab, x0, error, call) {
     if (is.integer(r)) refuse_collapse(r, tab$x, "x", x0, "x0", call, tab$kind)
     v <- r[[1L]]
     ## A number beyond an end: the entry gave NA there, and no estimate.
-    if (tab$any_constant) {
+    if (tab$ends$any_constant) {
         x <- tab$x
         n <- length(x)
-        for (end in which(tab$constant)) {
+        for (end in which(tab$ends$constant)) {
             beyond <- which(if (end == 1L) x0 < min(x[1L], x[n]) else x0 > max(x[1L], x[n]))
             if (length(beyond)) {
                 rows <- rep(beyond, cols) + rep((seq_len(cols) - 1L) * length(x0),
                                                 each = length(beyond))
-                v[rows] <- tab$value[end]
+                v[rows] <- tab$ends$value[end]
             }
         }
     }
@@ -356,7 +391,7 @@ nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE,
 nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
     tab <- make_table(x, y, order, outside, ties, na.rm, sys.call())
     table_function(if (is.null(tab$kind)) tab$x else as_class(tab$x, tab$kind),
-                   tab$y, tab$order, tab$outside, tab)
+                   tab$y, tab$order, tab$ends$shown, tab)
 }
 
 ## The made function's environment holds the table as approxfun()'s does
