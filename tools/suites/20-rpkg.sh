@@ -21,6 +21,14 @@ trap 'rm -rf "$work"' EXIT
 pkg=$PWD/r/nevtabd
 (cd "$work" && R CMD build "$pkg")
 status=0
+# The vignette as built: R's warnings and messages in its output are
+# clutter for a reader, whatever the check thinks of them.
+stray=$(tar -xzOf "$work"/nevtabd_*.tar.gz nevtabd/inst/doc/choosing-an-order.html |
+    grep -E '#&gt; (Warning|Message|Error)' || true)
+if [ -n "$stray" ]; then
+    echo "rpkg suite: the vignette's output holds warnings or messages: $stray" >&2
+    status=1
+fi
 (cd "$work" && R CMD check --as-cran nevtabd_*.tar.gz) \
     | tee "$work/check.out" || status=$?
 log=$work/nevtabd.Rcheck/00check.log

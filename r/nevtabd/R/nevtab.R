@@ -40,13 +40,14 @@ as_class <- function(v, kind) {
 show_x <- function(v, kind) {
     if (is.null(kind)) return(num(v))
     if (kind$class != "POSIXct") return(format(as_class(v, kind)))
-    format(as_class(v, kind), if (v == trunc(v)) "%Y-%m-%d %H:%M:%S %Z" else "%Y-%m-%d %H:%M:%OS6 %Z")
+    format(as_class(v, kind),
+           if (isTRUE(v == trunc(v))) "%Y-%m-%d %H:%M:%S %Z" else "%Y-%m-%d %H:%M:%OS6 %Z")
 }
 
 ## The numbers of abscissas `v`, checked; `table` is the kind of the table
-## they are compared with (for points), FALSE for the table itself. Plain
-## numbers take no step beyond need_numeric().
-abscissa_numbers <- function(v, name, call, table = FALSE) {
+## that points are compared with (NULL for plain numbers, which take
+## points of any kind as their numbers).
+abscissa_numbers <- function(v, name, call, table = NULL) {
     if (is.numeric(v)) {
         if (length(v) > max_count)
             refuse(call, "%s has more than %d elements", name, max_count)
@@ -56,7 +57,7 @@ abscissa_numbers <- function(v, name, call, table = FALSE) {
     if (is.null(kind))
         refuse(call, "%s must be numeric, or dates or times (Date, POSIXct, difftime), not %s",
                name, class(v)[1L])
-    if (!isFALSE(table) && !is.null(table)) {
+    if (!is.null(table)) {
         if (kind$class != table$class)
             refuse(call, "x is %s and %s is %s: give both as the same class (as.Date(), as.POSIXct())",
                    table$class, name, kind$class)
@@ -66,7 +67,6 @@ abscissa_numbers <- function(v, name, call, table = FALSE) {
     v <- as.double(unclass(v))
     if (length(v) > max_count)
         refuse(call, "%s has more than %d elements", name, max_count)
-    attributes(v) <- NULL
     v
 }
 

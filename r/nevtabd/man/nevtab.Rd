@@ -21,8 +21,9 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     each function of the same table.}
   \item{x0}{points at which to interpolate, in any order: numbers, or
     dates or times of the same class as \code{x} (a \code{difftime} is
-    taken in \code{x}'s units; plain numbers are taken as the numbers of
-    \code{x}).}
+    taken in \code{x}'s units). Plain numbers are compared with the
+    numbers of dates or times, and dates or times with a table of plain
+    numbers as their numbers, as \code{\link{approx}} does.}
   \item{order}{degree of the polynomial, a whole number from 0 to 9. Order 0
     gives the ordinate at the first index of the point's bracket (at a knot,
     that knot's), order 1 is linear interpolation.}
