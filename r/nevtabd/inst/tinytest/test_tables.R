@@ -37,8 +37,10 @@ mixed <- list(
     list(quote(nevtab(factor(1:6), vals, 2)), "x must be numeric, or dates or times"),
     list(quote(nevtab(day, vals, as.Date("2020-01-11"))),
          "x0\\[1\\] = 2020-01-11 lies outside the table \\[2020-01-01, 2020-01-10\\]"),
-    list(quote(nevtab(secs, vals, secs[1] - 1)),
-         "x0\\[1\\] = 2020-03-29 00:29:59 CET lies outside the table \\[2020-03-29 00:30:00 CET,")
+    list(quote(nevtab(as.POSIXct("2020-03-29", tz = "UTC") + 0:3, 1:4,
+                      as.POSIXct("2020-03-28 23:59:59.5", tz = "UTC"))),
+         paste("x0\\[1\\] = 2020-03-28 23:59:59.500000 UTC lies outside the table",
+               "\\[2020-03-29 00:00:00 UTC, 2020-03-29 00:00:03 UTC\\]"))
 )
 for (r in mixed) expect_error(eval(r[[1]]), pattern = r[[2]], info = deparse(r[[1]]))
 f <- nevtabfun(day, vals, order = 1)
