@@ -68,7 +68,7 @@ for (trial in 1:60) {
     }
 }
 
-## The batches of the first round that showed it.
+## The calls that showed order 0 at a knot taking the previous knot's ordinate.
 f0 <- nevtabfun(c(0.5, 1.7, 2.2, 3.9, 5.1, 6.4), c(10, 20, 30, 40, 50, 60), order = 0)
 if (knot_rule) {
     expect_identical(f0(2.2), 30)
