@@ -75,3 +75,20 @@ expect_identical(nevtab(c(1e-20, 2e-20, 1), c(1, 2, 3), 1, order = 1), 3)
 ## A log-spaced table over many decades, at every order.
 lx <- 10^seq(-12, 0, by = 0.5)
 for (ord in 0:9) expect_true(all(is.finite(nevtab(lx, log10(lx), c(1e-12, 3e-7, 0.5, 1), order = ord))))
+
+## A function whose table was edited behind its back is refused by the
+## compiled entry, never read beyond its vectors.
+edits <- list(
+    function(tab) { tab$x <- c(1, 2); tab },
+    function(tab) { tab$y <- tab$y[1:3]; tab },
+    function(tab) { tab$y <- as.character(tab$y); tab },
+    function(tab) { tab$order <- 20L; tab },
+    function(tab) { tab$rules <- c(0L, 7L); tab },
+    function(tab) { tab$x <- integer(0); tab }
+)
+for (k in seq_along(edits)) {
+    f <- nevtabfun(1:6, (1:6)^2, order = 2)
+    e <- environment(f)
+    e$tab <- edits[[k]](e$tab)
+    expect_error(f(2.5), pattern = "nevtabd:", info = paste("edit", k))
+}
