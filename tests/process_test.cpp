@@ -318,6 +318,11 @@ TEST(HostStop, LinePrintedBeforeTheCallComesFirst) {
 TEST(Race, EightRefusingThreadsReportOnce) {
     constexpr int threads = 8, runs = 240;
     const mode modes[] = {mode::pipes, mode::file, mode::terminal};
+    // ThreadSanitizer waits a second at exit while other threads live, as
+    // these always do: not in each run.
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    const std::string tsan_was = tsan ? tsan : "";
+    setenv("TSAN_OPTIONS", (tsan_was + ":atexit_sleep_ms=0").c_str(), 1);
     std::vector<outcome> alone[3];
     for (int k = 0; k < 3; ++k)
         for (int t = 0; t < threads; ++t)
@@ -344,6 +349,10 @@ TEST(Race, EightRefusingThreadsReportOnce) {
     std::string counts;
     for (int n : reported) counts += " " + std::to_string(n);
     RecordProperty("reports_per_thread", counts);
+    if (tsan)
+        setenv("TSAN_OPTIONS", tsan_was.c_str(), 1);
+    else
+        unsetenv("TSAN_OPTIONS");
 }
 
 // --- nevtab ---------------------------------------------------------------
