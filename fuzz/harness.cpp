@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "include/nevtabd.h"
 #include "interp/fast.h"
 #include "interp/nevtabd_impl.h"
 #include "interp/report.h"
