@@ -58,6 +58,8 @@ function(nevtabd_install)
       set(NEVTABD_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
     endif()
   endforeach()
+  # No Libs.private: the archives' objects call nothing beyond the C library
+  # and the compiler's support library (__cpu_model) that every driver links.
   foreach(lib IN LISTS ARGN)
     configure_file("${pkgdir}/${lib}.pc.in" "${out}/${lib}.pc" @ONLY)
     install(FILES "${out}/${lib}.pc" DESTINATION "${pcdir}" COMPONENT Development)
