@@ -17,8 +17,9 @@
 // the list and the count, the rest zero, so counts can disagree with data.
 // On return the results are printed with %a and the inputs are checked to
 // be unchanged (exit 3 if not). For nevtab/nevtabd, y0 starts as a signalling
-// pattern and, if Y0FILE is given, is written there as raw binary64 when the
-// process exits, stop or not.
+// pattern and, if Y0FILE is given, is written there as binary64, least
+// significant byte first whatever the platform's order (a harness on another
+// machine reads it), when the process exits, stop or not.
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -81,7 +82,13 @@ const char* y0_path = nullptr;
 void save_y0() {
     if (!y0_path) return;
     if (std::FILE* f = std::fopen(y0_path, "wb")) {
-        std::fwrite(y0_out->data(), sizeof(double), y0_out->size(), f);
+        for (double v : *y0_out) {
+            std::uint64_t u;
+            std::memcpy(&u, &v, sizeof u);
+            unsigned char bytes[8];
+            for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
+            std::fwrite(bytes, 1, sizeof bytes, f);
+        }
         std::fclose(f);
     }
 }

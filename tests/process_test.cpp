@@ -248,11 +248,17 @@ std::string reals(std::initializer_list<const char*> fields) {
     return s;
 }
 
+// The driver's Y0FILE: binary64, least significant byte first on every
+// platform, so that a driver of the other byte order can be watched.
 std::vector<double> read_doubles(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), {});
     std::vector<double> v(bytes.size() / sizeof(double));
-    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(double));
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        std::uint64_t u = 0;
+        for (int i = 7; i >= 0; --i) u = u << 8 | static_cast<unsigned char>(bytes[8 * k + i]);
+        std::memcpy(&v[k], &u, sizeof u);
+    }
     return v;
 }
 
