@@ -63,8 +63,10 @@ function(nevtabd_export_symbols target names)
     endforeach()
     string(APPEND map "  local:\n    *;\n};\n")
     file(WRITE "${dir}/${target}.map" "${map}")
+    # CMake links the C++ runtime because the objects are C++: --as-needed
+    # drops it, as Debian's GCC does by default and clang does not.
     target_link_options(${target} PRIVATE "LINKER:--version-script=${dir}/${target}.map"
-                        "LINKER:--no-undefined")
+                        "LINKER:--no-undefined" "LINKER:--as-needed")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${dir}/${target}.map")
   endif()
 endfunction()
