@@ -7,18 +7,18 @@
 # GoogleTest built from Debian's sources for it. Every test of the ctest
 # suite runs under qemu-user, and is compared with x86-64's:
 #
-#   - the unit, digits, thread, heap, process and fuzz-corpus tests run as
-#     target programs; the process tests (pipes, files, ptys) start the
-#     emulated driver, and the host's own process tests watch it too;
+#   - the unit, digits, thread, heap, process, Fortran and fuzz-corpus
+#     tests run as target programs; the process tests (pipes, files, ptys)
+#     start the emulated driver, and the host's own process tests watch it
+#     too;
 #   - crosscheck: the results of randomized calls, as bits, identical to
 #     the host build's;
 #   - refusals: a few hundred randomized refused calls, each one's exit
 #     status and standard output and error, byte for byte the host's.
 #
 # Left to the native suites, which run them on x86-64 only: the tests that
-# load the library into R (this machine's R is x86-64; see the README) and
-# the Fortran callers (the cross toolchains here build C and C++ only).
-# Wine has no part here.
+# load the library into R (this machine's R is x86-64; see
+# docs/platforms.md).
 #
 # The benchmark runs once per target as a smoke test, against Debian's
 # Google Benchmark for the target: it must run and print its rows; its
@@ -29,7 +29,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
 need_native_packages
-need_packages g++-aarch64-linux-gnu g++-s390x-linux-gnu clang-14 qemu-user-static googletest
+need_packages g++-aarch64-linux-gnu g++-s390x-linux-gnu gfortran-aarch64-linux-gnu \
+    gfortran-s390x-linux-gnu clang-14 qemu-user-static googletest
 
 fail() {
     echo "cross suite: $*" >&2
@@ -119,7 +120,8 @@ cross() {
     if grep -E -q '\*\*\*Skipped|Not Run|tests did not run|\[  SKIPPED \]' "$log"; then
         fail "$name: some tests were skipped"
     fi
-    for t in crosscheck_identical refusals_identical process_tests_host; do
+    for t in crosscheck_identical refusals_identical process_tests_host fortran_caller \
+        fortran_module_caller; do
         grep -E -q "Test +#[0-9]+: $t \.+ +Passed" "$log" || fail "$name: $t did not pass"
     done
 
