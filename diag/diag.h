@@ -3,7 +3,7 @@
 // Two layouts: the list record (items of three kinds, each in a fixed field)
 // and the range record. The layout functions write to any sink and take the
 // line end as a value, so every platform's bytes can be checked anywhere;
-// the diag_* calls write the platform's layout to standard output.
+// standard_output() is the sink the library's records go to.
 #ifndef NEVTABD_DIAG_H
 #define NEVTABD_DIAG_H
 
@@ -62,7 +62,9 @@ void range_record(sink& out, std::string_view line_end, double a, double b, doub
 
 namespace nevtabd {
 
-// Standard output as a sink, for records laid out by other code.
+// Standard output as a sink. It is buffered (8192 bytes) unless it is a
+// terminal, where each record is passed on as it ends, and written out at
+// process exit. Only the thread that claimed the refusal may write to it.
 diag::sink& standard_output();
 
 // Takes the process's one refusal, before its first record: the first
@@ -72,19 +74,9 @@ diag::sink& standard_output();
 // first ends the process.
 void diag_claim();
 
-// The platform's records on standard output. Standard output is buffered
-// (8192 bytes) unless it is a terminal, and written out at process exit.
-void diag_begin();
-void diag_text(std::string_view s);
-void diag_int(std::int32_t v);
-void diag_real(double v);
-void diag_end();
-void diag_range_record(double a, double b, double c);
-
-// "STOP <code>\n" on standard error in one write, then exit(code).
+// "STOP <code>\n" on standard error in one write, then exit(code): exit, not
+// _exit, so that the host's buffered output and the records are written out.
 [[noreturn]] void diag_stop(int code);
-// exit(0), writing nothing.
-[[noreturn]] void diag_stop_plain();
 
 }  // namespace nevtabd
 

@@ -5,8 +5,6 @@
 
 #include "diag/decimal.h"
 #include "diag/diag.h"
-#include "diag/end_process.h"
-#include "export/platform.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -97,8 +95,6 @@ private:
 
 stdout_buffer stdout_buffer::out;
 
-diag::list_record open_record(stdout_buffer::out, line_end(this_target));
-
 }  // namespace
 
 diag::sink& standard_output() { return stdout_buffer::out; }
@@ -111,24 +107,12 @@ void diag_claim() {
     std::fflush(stdout);
 }
 
-void diag_begin() {}
-void diag_text(std::string_view s) { open_record.text(s); }
-void diag_int(std::int32_t v) { open_record.integer(v); }
-void diag_real(double v) { open_record.real(v); }
-void diag_end() { open_record.end(); }
-
-void diag_range_record(double a, double b, double c) {
-    diag::range_record(stdout_buffer::out, line_end(this_target), a, b, c);
-}
-
 void diag_stop(int code) {
     char line[32] = "STOP ";
     char* p = diag::put_int(line + 5, code);
     *p++ = '\n';
     write_stderr(line, std::size_t(p - line));
-    end_process(code);
+    std::exit(code);
 }
-
-void diag_stop_plain() { end_process(0); }
 
 }  // namespace nevtabd

@@ -1,21 +1,23 @@
 # What `cmake --install` puts in place, laid out by GNUInstallDirs:
-#   bin/       the Windows DLL
-#   lib/       the shared library (its links, the Windows import library)
-#   include/   nevtabd.h and the Fortran interface nevtabd.f90
-#   lib/cmake/nevtabd/   the CMake package: find_package(nevtabd CONFIG)
-#   lib/pkgconfig/       nevtabd.pc
+#   bin/       the Windows DLLs
+#   lib/       the shared libraries (their links, the Windows import libraries)
+#   include/   nevtabd.h, nevtabd_status.h and the Fortran interface nevtabd.f90
+#   lib/cmake/nevtabd/   the CMake package: find_package(nevtabd CONFIG), one
+#                        target per library
+#   lib/pkgconfig/       nevtabd.pc and nevtabd_status.pc
 # Both packages name their paths relative to their own location, so the
 # installed tree works from wherever it is copied to.
 # Components: Runtime is what a program needs to run (the versioned library
 # or the DLL), Development the rest.
 include(CMakePackageConfigHelpers)
 
-function(nevtabd_install target)
+# The libraries given, each with its pkg-config file export/package/<name>.pc.in.
+function(nevtabd_install)
   set(cmakedir "${CMAKE_INSTALL_LIBDIR}/cmake/nevtabd")
   set(pkgdir "${PROJECT_SOURCE_DIR}/export/package")
   set(out "${PROJECT_BINARY_DIR}/package")
 
-  install(TARGETS ${target} EXPORT nevtabd-targets
+  install(TARGETS ${ARGN} EXPORT nevtabd-targets
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
             NAMELINK_COMPONENT Development
@@ -54,6 +56,8 @@ function(nevtabd_install target)
       set(NEVTABD_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
     endif()
   endforeach()
-  configure_file("${pkgdir}/nevtabd.pc.in" "${out}/nevtabd.pc" @ONLY)
-  install(FILES "${out}/nevtabd.pc" DESTINATION "${pcdir}" COMPONENT Development)
+  foreach(lib IN LISTS ARGN)
+    configure_file("${pkgdir}/${lib}.pc.in" "${out}/${lib}.pc" @ONLY)
+    install(FILES "${out}/${lib}.pc" DESTINATION "${pcdir}" COMPONENT Development)
+  endforeach()
 endfunction()

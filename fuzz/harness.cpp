@@ -1,21 +1,16 @@
 #include "fuzz/harness.h"
 
-#include "include/nevtabd.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include "interp/fast.h"
+#include "interp/nevtabd_impl.h"
+#include "interp/report.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -27,7 +22,6 @@
 #endif
 #ifdef NEVTABD_FUZZ_ASAN
 #include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
 #define FUZZ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define FUZZ_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
@@ -62,79 +56,6 @@ constexpr std::size_t special_count = sizeof special_values / sizeof special_val
 
 // A value that is neither the untouched pattern nor able to turn into it.
 double clean(double v) { return bits(v) == untouched_bits ? from_bits(untouched_bits ^ 1) : v; }
-
-// How a call's bytes are caught. The library asks once, at its first write,
-// whether standard output is a terminal, and on a terminal passes each record
-// on as soon as it ends. So the first write goes to a terminal (a refusal
-// made at start-up) and nothing ever waits in the library's buffer; after
-// that each call writes into a pipe, which holds every byte by the time the
-// call returns. Should the library ever keep records back, the checks of the
-// next refusal fail on the missing lines.
-// Where the harness's own reports go: the real standard error, once saved.
-int report_fd = 2;
-
-struct streams {
-    int out = -1, err = -1;    // the process's own standard output and error
-    int from = -1, into = -1;  // the pipe every call writes to
-};
-
-std::string read_until(int fd, std::string_view end) {
-    std::string got;
-    while (got.size() < end.size() || std::string_view(got).substr(got.size() - end.size()) != end) {
-        pollfd p{fd, POLLIN, 0};
-        const int r = poll(&p, 1, 10000);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) fail("terminal output never arrived", got);
-        char buf[512];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail("terminal read");
-        got.append(buf, std::size_t(n));
-    }
-    return got;
-}
-
-streams& io() {
-    static streams s = [] {
-        streams t;
-        t.out = dup(1);
-        t.err = dup(2);
-        report_fd = t.err;
-#ifdef NEVTABD_FUZZ_ASAN
-        // Reports during a call must reach the real standard error.
-        __sanitizer_set_report_fd(reinterpret_cast<void*>(std::intptr_t(t.err)));
-#endif
-        int p[2];
-        if (pipe2(p, O_CLOEXEC) != 0) fail("pipe");
-        t.from = p[0];
-        t.into = p[1];
-        fcntl(t.from, F_SETFL, fcntl(t.from, F_GETFL) | O_NONBLOCK);
-
-        int master = -1, slave = -1;
-        termios raw{};
-        cfmakeraw(&raw);  // bytes as written: no line-end translation
-        if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) fail("openpty");
-        dup2(slave, 1);
-        dup2(slave, 2);
-        const int n = 11;
-        double v = 0;
-        int code = 0;
-        try {
-            v = polint_(&v, &v, &n, &v, &v);
-        } catch (const refusal& r) {
-            code = r.code;
-        }
-        dup2(t.out, 1);
-        dup2(t.err, 2);
-        const std::string got = read_until(master, "STOP 98\n");
-        if (code != 98 || got != std::string(10, ' ') + "11 too many points in polint: error\nSTOP 98\n")
-            fail("start-up refusal", got);
-        close(master);
-        close(slave);
-        return t;
-    }();
-    return s;
-}
 
 std::string int_text(std::int32_t v) {
     char s[16];
@@ -229,12 +150,9 @@ std::string range_field_mismatch(std::string_view f, double v) {
 }  // namespace
 
 void fail(const char* what, const std::string& detail) {
-    const int fd = report_fd;
-    const std::string msg = "fuzz check failed: " + std::string(what) +
-                            (detail.empty() ? "" : ": " + detail) + "\n";
-    if (::write(fd, msg.data(), msg.size()) < 0) {
-        // nothing more to do: the abort below still marks the input
-    }
+    std::fprintf(stderr, "fuzz check failed: %s%s%s\n", what, detail.empty() ? "" : ": ",
+                 detail.c_str());
+    std::fflush(stderr);
     std::abort();
 }
 
@@ -350,31 +268,43 @@ std::uint64_t bits(double v) {
     return b;
 }
 
-void begin_call() {
-    const streams& s = io();
-    dup2(s.into, 1);
-    dup2(s.into, 2);
+bool same_or_both_nan(double a, double b) {
+    return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b));
 }
 
-outcome end_call(bool refused, int code) {
-    const streams& s = io();
-    dup2(s.out, 1);
-    dup2(s.err, 2);
-    outcome o;
-    o.refused = refused;
-    o.code = code;
-    for (;;) {
-        char buf[4096];
-        const ssize_t n = ::read(s.from, buf, sizeof buf);
-        if (n > 0) {
-            o.out.append(buf, std::size_t(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;  // the fuzzer's timer interrupts system calls
-        } else {
-            break;  // EAGAIN: the pipe is empty
-        }
+namespace {
+
+std::string describe(const nevtabd::refusal& r) {
+    char s[256];
+    std::snprintf(s, sizeof s,
+                  "code %d point %" PRId32 " window %" PRId32 " step (%" PRId32 ", %" PRId32
+                  ") x0 %016" PRIx64 " bounds %016" PRIx64 " %016" PRIx64,
+                  int(r.code), r.point, r.window, r.step.i, r.step.m, bits(r.x0),
+                  bits(r.bounds.max), bits(r.bounds.min));
+    return s;
+}
+
+}  // namespace
+
+void require_same(const nevtabd::refusal& got, const nevtabd::refusal& want, const char* what) {
+    const std::string g = describe(got), w = describe(want);
+    require(g == w, what, "got " + g + ", expected " + w);
+}
+
+std::vector<std::string> lines_of(const string_sink& s, nevtabd::target t) {
+    const std::string_view eol = nevtabd::line_end(t);
+    std::string_view rest = s.bytes;
+    std::vector<std::string> lines;
+    while (!rest.empty()) {
+        const std::size_t e = rest.find(eol);
+        require(e != std::string_view::npos, "record without its line end", s.bytes);
+        const std::string_view line = rest.substr(0, e);
+        for (char c : line) require(c >= 0x20 && c < 0x7f, "unprintable byte", s.bytes);
+        lines.emplace_back(line);
+        rest.remove_prefix(e + eol.size());
     }
-    return o;
+    require(s.ends == lines.size(), "a record not passed on as it ended", s.bytes);
+    return lines;
 }
 
 record& record::text(std::string_view s) {
@@ -421,35 +351,14 @@ std::string record::mismatch(std::string_view line) const {
     return pos == line.size() ? "" : "trailing bytes";
 }
 
-std::vector<std::string_view> records_of(const outcome& o) {
-    std::string_view s = o.out;
-    if (!o.refused) {
-        require(s.empty(), "output without a refusal", std::string(s));
-        return {};
-    }
-    const std::string stop = "STOP " + std::to_string(o.code) + "\n";
-    require(s.size() >= stop.size() && s.substr(s.size() - stop.size()) == stop,
-            "stop line missing or not last", std::string(s));
-    s.remove_suffix(stop.size());
-    for (char c : s)
-        require(c == '\n' || (c >= 0x20 && c < 0x7f), "unprintable byte", std::string(o.out));
-    require(s.empty() || s.back() == '\n', "record without its line end", std::string(o.out));
-    std::vector<std::string_view> lines;
-    while (!s.empty()) {
-        const std::size_t e = s.find('\n');
-        lines.push_back(s.substr(0, e));
-        s.remove_prefix(e + 1);
-    }
-    return lines;
-}
-
-void expect_records(const outcome& o, std::initializer_list<record> expected) {
-    const auto lines = records_of(o);
-    require(lines.size() == expected.size(), "record count", o.out);
+void expect_records(const std::vector<std::string>& lines, std::initializer_list<record> expected) {
+    std::string shown;
+    for (const std::string& l : lines) shown += l + "\n";
+    require(lines.size() == expected.size(), "record count", shown);
     std::size_t k = 0;
     for (const record& r : expected) {
         const std::string why = r.mismatch(lines[k++]);
-        require(why.empty(), "record layout", why + " in: " + o.out);
+        require(why.empty(), "record layout", why + " in: " + shown);
     }
 }
 
@@ -471,7 +380,139 @@ step first_zero_den(const double* xa, std::int32_t n, double x) {
     return {};
 }
 
-void fuzz_interpolation(input& in, interpolate_fn entry, bool limits) {
+namespace {
+
+struct call {
+    const guarded<double>&x, &y, &x0;
+    std::int32_t nxy, nx0y0, m;
+};
+
+// The library's pieces run one point after the other, as the plain loop is
+// defined: the range check (x(1) and x(nxy) as bounds, both x(nxy) when
+// either is NaN), the hunt from the previous point's bracket, the window
+// around the bracket (with knots, a point equal to x(j+1) takes bracket
+// j + 1), Neville's tableau, whose failing step is known in advance from the
+// abscissas. Requires y0 and the refusal r to be what they give: each value
+// before the refused point stored, nothing from it on.
+void expect_batch(const call& c, bool knots, const guarded<double>& y0, const nevtabd::refusal& r,
+                  const std::string& what) {
+    const double x1 = c.x[0], xn = c.x[std::size_t(c.nxy) - 1];
+    const bool nan_end = std::isnan(x1) || std::isnan(xn);
+    const double hi = nan_end ? xn : xn > x1 ? xn : x1;
+    const double lo = nan_end ? xn : x1 > xn ? xn : x1;
+    const nevtabd::array_table xx{c.x.data()};
+    const std::int32_t m = c.m;
+    nevtabd::refusal e;
+    std::int32_t kk = 1, i = 0;
+    for (; i < c.nx0y0; ++i) {
+        const double xi = c.x0[std::size_t(i)];
+        if (xi > hi || xi < lo) {
+            e.code = nevtabd::out_of_range;
+            e.point = i + 1;
+            e.x0 = xi;
+            e.bounds = {hi, lo};
+            break;
+        }
+        const std::int32_t j = nevtabd::hunt(xx, c.nxy, xi, kk);
+        require(j >= 0 && j <= c.nxy, "bracket out of 0..nxy", std::to_string(j));
+        const std::int32_t jw = knots && j < c.nxy && xi == c.x[std::size_t(j)] ? j + 1 : j;
+        const std::int32_t k = std::min(std::max(jw - (m - 1) / 2, 1), c.nxy - m + 1);
+        double v = untouched(), dy = 0;
+        const nevtabd::tableau_step s =
+            nevtabd::neville(c.x.data() + (k - 1), c.y.data() + (k - 1), m, xi, &v, &dy);
+        const step st = first_zero_den(c.x.data() + (k - 1), m, xi);
+        require(s.i == st.i && s.m == st.m, "neville's failing step",
+                std::to_string(s.i) + ", " + std::to_string(s.m));
+        if (s.m != 0) {
+            require(is_untouched(v), "neville stored a value on failing");
+            e.code = nevtabd::duplicate_points;
+            e.point = i + 1;
+            e.window = k;
+            e.step = s;
+            break;
+        }
+        const double got = y0[std::size_t(i)];
+        require(!is_untouched(got) && same_or_both_nan(got, v), "value differs from neville's",
+                what + " at point " + std::to_string(i + 1));
+        kk = j;
+    }
+    require_same(r, e, ("refusal of " + what).c_str());
+    for (; i < c.nx0y0; ++i)
+        require(is_untouched(y0[std::size_t(i)]), "y0 written at or after the refused point",
+                what + " at point " + std::to_string(i + 1));
+}
+
+bool strictly_monotonic(const guarded<double>& x, std::int32_t n) {
+    const bool ascnd = x[std::size_t(n) - 1] > x[0];
+    for (std::size_t i = 1; i < std::size_t(n); ++i)
+        if (!(ascnd ? x[i - 1] < x[i] : x[i - 1] > x[i])) return false;
+    return true;
+}
+
+// The records of refusal r of call (nxy, nx0y0, order), on target t.
+void expect_nevtab_records(const nevtabd::refusal& r, const guarded<double>& x,
+                           const guarded<double>& y, std::int32_t nxy, std::int32_t nx0y0,
+                           std::int32_t order, nevtabd::target t) {
+    string_sink out;
+    nevtabd::nevtab_records(out, t, r, x.data(), y.data(), nxy, nx0y0, order);
+    const std::vector<std::string> lines = lines_of(out, t);
+    switch (r.code) {
+        case nevtabd::accepted:
+            require(lines.empty(), "records without a refusal", out.bytes);
+            return;
+        case nevtabd::too_big: {
+            record first, second;
+            first.text("nxy too big ").integer(nxy).text(">").integer(100000);
+            (nevtabd::size_message_combined(t) ? first : second)
+                .text(" or nx0y0 too big ")
+                .integer(nx0y0)
+                .text(">")
+                .integer(750000);
+            if (nevtabd::size_message_combined(t))
+                expect_records(lines, {first});
+            else
+                expect_records(lines, {first, second});
+            return;
+        }
+        case nevtabd::negative_count:
+            expect_records(lines, {record().integer(nx0y0).text("negative subscript in nevtab: error")});
+            return;
+        case nevtabd::short_table:
+            expect_records(lines, {record().integer(nxy).text("dimension < 2 in nevtab: error")});
+            return;
+        case nevtabd::window_too_big:
+            expect_records(lines, {record().integer(order).integer(nxy).text(
+                                      "order too big in nevtab: error")});
+            return;
+        case nevtabd::out_of_range: {
+            require(lines.size() == 2, "991 record count", out.bytes);
+            const std::string why = range_mismatch(lines[0], r.x0, r.bounds.max, r.bounds.min);
+            require(why.empty(), "range record", why + " in: " + out.bytes);
+            expect_records({lines[1]}, {record().integer(nxy).integer(nx0y0).text("=dimensions")});
+            return;
+        }
+        case nevtabd::duplicate_points: {
+            const std::size_t m = std::size_t(order) + 1, k = std::size_t(r.window) - 1;
+            expect_records(lines, {record().text("failure in polint / dup points"),
+                                   record()
+                                       .text("i, n, m")
+                                       .integer(r.step.i)
+                                       .integer(std::int32_t(m))
+                                       .integer(r.step.m)
+                                       .text(" xa=")
+                                       .reals(x.data() + k, m)
+                                       .text(" ya=")
+                                       .reals(y.data() + k, m)});
+            return;
+        }
+        default:
+            fail("unexpected stop code", std::to_string(int(r.code)));
+    }
+}
+
+}  // namespace
+
+void fuzz_interpolation(input& in, bool limits) {
     const std::int32_t nxy = limits ? in.count(24, {INT_MIN, -1, 0, 1, 2, 10, 11, 100000,
                                                     100001, INT_MAX})
                                     : in.count(24, {INT_MIN, -1, 0, 1, 2, 10, 11, 4096});
@@ -483,133 +524,71 @@ void fuzz_interpolation(input& in, interpolate_fn entry, bool limits) {
     in.table(x.data(), x.size());
     in.table(y.data(), y.size());
     in.table(x0.data(), x0.size());
+    // Which of the kernels' options to try besides nevtab_'s call: bit 0,
+    // knots' own windows; bit 1, the table declared strictly monotonic
+    // (only where it is).
+    const std::uint8_t options = in.byte();
     for (std::size_t i = 0; i < y0.size(); ++i) y0[i] = untouched();
-    guarded<int> c_nxy(1), c_nx0y0(1), c_order(1);
-    c_nxy[0] = nxy;
-    c_nx0y0[0] = nx0y0;
-    c_order[0] = order;
     const std::string x_in = x.bytes(), y_in = y.bytes(), x0_in = x0.bytes();
 
-    const outcome o = call([&] {
-        entry(x.data(), y.data(), x0.data(), y0.data(), c_nxy.data(), c_nx0y0.data(),
-              c_order.data());
-    });
+    // nevtabd_'s limits first, then nevtab_'s work.
+    const bool beyond = limits && (nxy > 100000 || nx0y0 > 750000);
+    nevtabd::refusal r = limits ? nevtabd::size_limits(nxy, nx0y0) : nevtabd::refusal{};
+    nevtabd::refusal want;
+    want.code = beyond ? nevtabd::too_big : nevtabd::accepted;
+    require_same(r, want, "size limits");
+    if (!beyond)
+        r = nevtabd::interpolate(x.data(), y.data(), x0.data(), y0.data(), nxy, nx0y0, order);
 
     x.check("x");
     y.check("y");
     x0.check("x0");
     y0.check("y0");
-    c_nxy.check("nxy");
-    c_nx0y0.check("nx0y0");
-    c_order.check("order");
     require(x.bytes() == x_in && y.bytes() == y_in && x0.bytes() == x0_in, "input array written");
-    require(c_nxy[0] == nxy && c_nx0y0[0] == nx0y0 && c_order[0] == order, "count written");
-
-    const auto all_untouched = [&](std::size_t from) {
-        for (std::size_t i = from; i < y0.size(); ++i)
-            if (!is_untouched(y0[i])) return false;
-        return true;
+    // Once the refusal is known right: its records read what it names.
+    const auto expect_records_of_r = [&] {
+        for (nevtabd::target t : every_target)
+            expect_nevtab_records(r, x, y, nxy, nx0y0, order, t);
     };
-    const auto refused_with = [&](int code) {
-        require(o.refused && o.code == code, "stop code",
-                "expected " + std::to_string(code) + ", got " +
-                    (o.refused ? std::to_string(o.code) : "none"));
-        require(all_untouched(0), "y0 written before the arguments were checked");
-    };
+    if (beyond) return expect_records_of_r();
 
+    // The counts and the order, in nevtab_'s order.
     const std::int64_t wide_m = std::int64_t(order) + 1 <= 0 ? 1 : std::int64_t(order) + 1;
-    if (limits && (nxy > 100000 || nx0y0 > 750000)) {
-        refused_with(91);
-        expect_records(o, {record()
-                               .text("nxy too big ")
-                               .integer(nxy)
-                               .text(">")
-                               .integer(100000)
-                               .text(" or nx0y0 too big ")
-                               .integer(nx0y0)
-                               .text(">")
-                               .integer(750000)});
-        return;
+    want.code = nx0y0 <= 0                       ? nevtabd::negative_count
+                : nxy <= 1                       ? nevtabd::short_table
+                : wide_m > nxy || wide_m > 10    ? nevtabd::window_too_big
+                                                 : nevtabd::accepted;
+    std::int32_t m = 0;
+    require(nevtabd::check_counts(nxy, nx0y0, order, &m) == want.code, "check_counts' code");
+    if (want.code != nevtabd::accepted) {
+        require_same(r, want, "refusal of the counts");
+        for (std::size_t i = 0; i < y0.size(); ++i)
+            require(is_untouched(y0[i]), "y0 written before the arguments were checked");
+        return expect_records_of_r();
     }
-    if (nx0y0 <= 0) {
-        refused_with(94);
-        expect_records(o, {record().integer(nx0y0).text("negative subscript in nevtab: error")});
-        return;
-    }
-    if (nxy <= 1) {
-        refused_with(92);
-        expect_records(o, {record().integer(nxy).text("dimension < 2 in nevtab: error")});
-        return;
-    }
-    if (wide_m > nxy || wide_m > 10) {
-        refused_with(93);
-        expect_records(o, {record().integer(order).integer(nxy).text(
-                               "order too big in nevtab: error")});
-        return;
-    }
+    require(m == wide_m, "check_counts' window size");
 
-    const std::int32_t m = std::int32_t(wide_m);
-    const double x1 = x[0], xn = x[std::size_t(nxy) - 1];
-    const bool nan_end = std::isnan(x1) || std::isnan(xn);
-    const double hi = nan_end ? xn : xn > x1 ? xn : x1;
-    const double lo = nan_end ? xn : x1 > xn ? xn : x1;
-    std::size_t first_out = 0;
-    while (first_out < std::size_t(nx0y0) && !(x0[first_out] > hi || x0[first_out] < lo))
-        ++first_out;
-    std::size_t written = 0;
-    while (written < y0.size() && !is_untouched(y0[written])) ++written;
-    require(all_untouched(written), "y0 written out of order");
-
-    if (!o.refused) {
-        require(first_out == std::size_t(nx0y0), "point out of range accepted");
-        require(written == std::size_t(nx0y0), "result missing");
-        require(o.out.empty(), "output on success", o.out);
-        guarded<double> again(y0.size());
-        entry(x.data(), y.data(), x0.data(), again.data(), c_nxy.data(), c_nx0y0.data(),
-              c_order.data());
-        again.check("y0 of the repeated call");
-        require(again.bytes() == y0.bytes(), "results differ between two equal calls");
-        return;
-    }
-    if (o.code == 991) {
-        require(first_out < std::size_t(nx0y0), "991 with every point in range");
-        require(written == first_out, "991 at another point than the first out of range");
-        const auto lines = records_of(o);
-        require(lines.size() == 2, "991 record count", o.out);
-        const std::string why = range_mismatch(lines[0], x0[first_out], hi, lo);
-        require(why.empty(), "range record", why + " in: " + o.out);
-        const std::string why2 =
-            record().integer(nxy).integer(nx0y0).text("=dimensions").mismatch(lines[1]);
-        require(why2.empty(), "dimensions record", why2 + " in: " + o.out);
-        return;
-    }
-    if (o.code == 99) {
-        require(written < first_out, "99 after a point out of range");
-        require(m >= 2, "99 with a one-point window");
-        const auto lines = records_of(o);
-        require(lines.size() == 2, "99 record count", o.out);
-        require(record().text("failure in polint / dup points").mismatch(lines[0]).empty(),
-                "99 first record", o.out);
-        // The window is some m consecutive points on which polint fails.
-        const double xi = x0[written];
-        for (std::int32_t k = 0; k + m <= nxy; ++k) {
-            const step st = first_zero_den(x.data() + k, m, xi);
-            if (st.i == 0) continue;
-            const std::string why = record()
-                                        .text("i, n, m")
-                                        .integer(st.i)
-                                        .integer(m)
-                                        .integer(st.m)
-                                        .text(" xa=")
-                                        .reals(x.data() + k, std::size_t(m))
-                                        .text(" ya=")
-                                        .reals(y.data() + k, std::size_t(m))
-                                        .mismatch(lines[1]);
-            if (why.empty()) return;
+    const call c{x, y, x0, nxy, nx0y0, m};
+    expect_batch(c, false, y0, r, "nevtab_");
+    expect_records_of_r();
+    const bool strict = (options & 2) && strictly_monotonic(x, nxy);
+    const nevtabd::range_bounds b = nevtabd::table_bounds(nevtabd::this_target, x[0],
+                                                          x[std::size_t(nxy) - 1]);
+    for (bool knots : {false, true}) {
+        if (knots && !(options & 1)) break;
+        for (nevtabd::kernel_path p : {nevtabd::kernel_path::plain, nevtabd::kernel_path::portable,
+                                       nevtabd::kernel_path::avx2}) {
+            guarded<double> out(y0.size());
+            for (std::size_t i = 0; i < out.size(); ++i) out[i] = untouched();
+            nevtabd::batch bt{x.data(), y.data(), x0.data(), out.data(), nxy, nx0y0, m, b};
+            bt.knots = knots;
+            bt.strictly_monotonic = strict;
+            const nevtabd::refusal rp = nevtabd::interpolate_batch(bt, p);
+            out.check("y0 of a kernel path");
+            expect_batch(c, knots, out, rp,
+                         std::string("path ") + std::to_string(int(p)) + (knots ? " knots" : ""));
         }
-        fail("99 records match no failing window", o.out);
     }
-    fail("unexpected stop code", std::to_string(o.code));
 }
 
 }  // namespace fuzz

@@ -1,6 +1,6 @@
 // What the fuzz targets share: a reader that turns the fuzzer's bytes into
-// counts and reals, arrays fenced by guard zones, a call wrapper that catches
-// a refusal and captures the bytes it wrote, and checks of those bytes.
+// counts and reals, arrays fenced by guard zones, refusals compared field by
+// field, and checks of the records the library lays out for a refusal.
 #ifndef NEVTABD_FUZZ_HARNESS_H
 #define NEVTABD_FUZZ_HARNESS_H
 
@@ -12,15 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "diag/diag.h"
+#include "export/platform.h"
+#include "interp/refusal.h"
+
 namespace fuzz {
 
-// Thrown by the harness's own end of the process: a refusal with its code.
-struct refusal {
-    int code;
-};
-
-// Reports a broken expectation on the real standard error and aborts, which
-// the fuzzer records as a crash with its input.
+// Reports a broken expectation on standard error and aborts, which the
+// fuzzer records as a crash with its input.
 [[noreturn]] void fail(const char* what, const std::string& detail = {});
 inline void require(bool ok, const char* what, const std::string& detail = {}) {
     if (!ok) fail(what, detail);
@@ -29,6 +28,8 @@ inline void require(bool ok, const char* what, const std::string& detail = {}) {
 class input {
 public:
     input(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+    // 0 once the input is used up, so that bytes read after an older
+    // input's last keep that input's meaning.
     std::uint8_t byte();
     // Mostly -2 .. small, sometimes one of the boundary values.
     std::int32_t count(std::int32_t small, std::initializer_list<std::int32_t> special);
@@ -63,6 +64,7 @@ public:
     const T* data() const { return reinterpret_cast<const T*>(raw_ + zone); }
     std::size_t size() const { return n_; }
     T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
     // Requires both zones intact; names the array in the report.
     void check(const char* name) const;
     // The elements' bytes, to show later that a read-only array is unchanged.
@@ -76,33 +78,34 @@ private:
     std::size_t n_;
 };
 
-// y0 and dy start as this pattern, a signalling NaN no input carries.
+// Results start as this pattern, a signalling NaN no input carries.
 inline constexpr std::uint64_t untouched_bits = 0x7ff4dead0000beefULL;
 double untouched();
 bool is_untouched(double v);
 std::uint64_t bits(double v);
+// The same bits, or both NaN: the sign and payload of a NaN result follow
+// the order of an operation's operands, which compilers choose.
+bool same_or_both_nan(double a, double b);
 
-// What one call did: whether it was refused, with which code, and every
-// byte it wrote to standard output and standard error, in order.
-struct outcome {
-    bool refused = false;
-    int code = 0;
-    std::string out;
+// Requires two refusals equal in every field (reals bit for bit).
+void require_same(const nevtabd::refusal& got, const nevtabd::refusal& want, const char* what);
+
+// A refusal's records as laid out into a string.
+class string_sink final : public nevtabd::diag::sink {
+public:
+    void write(const char* p, std::size_t n) override { bytes.append(p, n); }
+    void record_done() override { ++ends; }
+    std::string bytes;
+    std::size_t ends = 0;
 };
 
-void begin_call();
-outcome end_call(bool refused, int code);
+inline constexpr nevtabd::target every_target[] = {
+    nevtabd::target::gnu_linux, nevtabd::target::windows, nevtabd::target::macos};
 
-template <class F>
-outcome call(F&& f) {
-    begin_call();
-    try {
-        f();
-    } catch (const refusal& r) {
-        return end_call(true, r.code);
-    }
-    return end_call(false, 0);
-}
+// The lines of records laid out for target t, without their line ends;
+// requires every record to end in t's line end and be passed on as it ends
+// (so that a terminal shows it at once), and printable bytes only.
+std::vector<std::string> lines_of(const string_sink& s, nevtabd::target t);
 
 // Items of one list record, matched against the bytes written: texts and
 // integers exactly, reals by the shape of their field and the value it reads
@@ -126,10 +129,7 @@ private:
     std::vector<item> items_;
 };
 
-// The lines written before the stop line, each a whole line; requires the
-// output to end in "STOP <code>\n" and to hold printable bytes only.
-std::vector<std::string_view> records_of(const outcome& o);
-void expect_records(const outcome& o, std::initializer_list<record> expected);
+void expect_records(const std::vector<std::string>& lines, std::initializer_list<record> expected);
 
 // A range-record line for the values a, b, c.
 std::string range_mismatch(std::string_view line, double a, double b, double c);
@@ -143,11 +143,10 @@ struct step {
 };
 step first_zero_den(const double* xa, std::int32_t n, double x);
 
-using interpolate_fn = void (*)(const double*, const double*, const double*, double*,
-                                const int*, const int*, const int*);
-// One nevtab_ or nevtabd_ call from the input, checked against the rules of
-// the entry (limits = true for nevtabd_).
-void fuzz_interpolation(input& in, interpolate_fn entry, bool limits);
+// One nevtab_ call from the input (with limits, nevtabd_'s), checked against
+// the entry's rules, its records on every target, and the batch on every
+// kernel path.
+void fuzz_interpolation(input& in, bool limits);
 
 }  // namespace fuzz
 

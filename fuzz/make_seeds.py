@@ -42,11 +42,12 @@ POLN = (-(2**31), -1, 0, 1, 10, 11, 2**31 - 1)
 HUNTN = (-(2**31), -1, 0, 1, 2, 100000)
 
 
-def interp(nxy, nx0y0, order, x, y, x0, limits):
+def interp(nxy, nx0y0, order, x, y, x0, limits, options=None):
+    """options: the kernels' to try as well (1 knots' windows, 2 strict)."""
     head = count(nxy, 24, NXYD if limits else NXY)
     head += count(nx0y0, 24, NX0D if limits else NX0)
     head += count(order, 12, ORDER)
-    return head + x + y + x0
+    return head + x + y + x0 + (b"" if options is None else bytes([options]))
 
 
 def interp_seeds(limits):
@@ -81,6 +82,11 @@ def interp_seeds(limits):
                bytes([3]) + raw(list(range(23, -1, -1)))[1:], limits),
         interp(2, 1, 2**31 - 1, raw([0, 1]), raw([0, 1]), raw([0.5]), limits),
         interp(2, 1, -(2**31), raw([0, 1]), raw([0, 1]), raw([0.5]), limits),
+        # Points on knots, with their own windows too, and a table told strict.
+        interp(5, 4, 0, sq, sqy, raw([5, 2, 2.5, 5]), limits, 1),
+        interp(5, 4, 2, sq, sqy, raw([2.5, 4, 1, 5]), limits, 3),
+        interp(5, 3, 2, raw([5, 4, 3, 2, 1]), sqy, raw([4, 2, 1]), limits, 3),
+        interp(5, 3, 1, raw([1, 2, 2, 4, 5]), sqy, raw([1.5, 4, 2]), limits, 1),
     ]
     if limits:
         s += [
@@ -94,6 +100,7 @@ def interp_seeds(limits):
         s += [
             interp(4096, 512, 3, arith(0, 0.25), arith(1, 1), arith(0, 2), limits),
             interp(4096, 512, 9, arith(1000, -0.25), arith(1, 1), arith(900, 0.125), limits),
+            interp(4096, 512, 3, arith(0, 0.25), arith(1, 1), arith(0, 0.5), limits, 3),
         ]
     return s
 
@@ -129,14 +136,24 @@ def polint_seeds():
     ]
 
 
-def huntf(n, xx, x, guess):
+BIGN = (2**31 - 1, 2**31 - 2, 2**30, 2**30 + 1)
+
+
+def huntf(n, xx, x, guess, big=None):
+    """big: (n, a, s, guess) of the arithmetic table a + s i, i = 1..n."""
     near = n if 0 < n < 100 else 40
     g = (-(2**31), 2**31 - 1, -1, 0, 1, n, n if n == 2**31 - 1 else n + 1)
     if -2 <= guess <= near + 2 and guess not in (-1, 0, 1):
         gb = bytes([guess + 2])
     else:
         gb = count(guess, near + 2, g)
-    return count(n, 40, HUNTN) + xx + real(x) + gb
+    s = count(n, 40, HUNTN) + xx + real(x) + gb
+    if big is not None:
+        bn, a, step, bg = big
+        special = (-(2**31), 2**31 - 1, 0, 1, bn, bn // 2, bn - 1)
+        s += count(bn, 40, BIGN) + bytes([a + 128, step + 127])
+        s += count(bg, bn + 2 if 0 < bn < 100 else 42, special)
+    return s
 
 
 def huntf_seeds():
@@ -152,6 +169,11 @@ def huntf_seeds():
           huntf(8, raw([-INF, 2, 3, 4, 5, 6, 7, INF]), 1e308, 1),
           huntf(100000, arith(0, 1), 77777.5, 3), huntf(100000, arith(0, -1), -5.5, 100000),
           huntf(40, arith(0, 1), 20.5, 2**31 - 1), huntf(40, arith(0, 1), 20.5, -(2**31))]
+    # Up to INT_MAX knots, hunted far from the guess and bisected at the top.
+    top = 2**31 - 1
+    s += [huntf(8, t, top - 0.5, 4, (top, 0, 1, 1)), huntf(8, t, top, 4, (top, 0, 1, 0)),
+          huntf(8, t, 1.5, 4, (top, 0, 1, top)), huntf(8, t, -3.5, 4, (2**30 + 1, 0, -1, 1)),
+          huntf(8, t, -1e9, 4, (2**30, 100, -1, 2**29)), huntf(8, t, 2.5, 4, (5, 0, 1, 2))]
     return s
 
 

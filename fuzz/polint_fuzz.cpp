@@ -1,10 +1,11 @@
-// polint_ on any n, abscissas and point. It refuses n > 10 (98) and a zero
-// tableau difference (99); the step it fails on is known in advance, since
-// the differences depend on xa and x alone.
+// polint_'s work on any n, abscissas and point. It refuses n > 10 (98) and a
+// zero tableau difference (99); the step it fails on is known in advance,
+// since the differences depend on xa and x alone.
 #include <climits>
 
 #include "fuzz/harness.h"
 #include "include/nevtabd.h"
+#include "interp/report.h"
 
 using namespace fuzz;
 
@@ -15,61 +16,67 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     guarded<double> xa(extent(n)), ya(extent(n, 1));
     in.table(xa.data(), xa.size());
     in.table(ya.data(), ya.size());
-    guarded<double> x(1), dy(1);
-    guarded<int> c_n(1);
+    guarded<double> x(1), y(1), dy(1);
     x[0] = in.real();
+    y[0] = untouched();
     dy[0] = untouched();
-    c_n[0] = n;
     const std::string xa_in = xa.bytes(), ya_in = ya.bytes(), x_in = x.bytes();
 
-    double v = 0;
-    const outcome o = call([&] { v = polint_(xa.data(), ya.data(), c_n.data(), x.data(), dy.data()); });
+    const nevtabd::refusal r = nevtabd::polint(xa.data(), ya.data(), n, x[0], y.data(), dy.data());
 
     xa.check("xa");
     ya.check("ya");
     x.check("x");
+    y.check("y");
     dy.check("dy");
-    c_n.check("n");
-    require(xa.bytes() == xa_in && ya.bytes() == ya_in && x.bytes() == x_in && c_n[0] == n,
-            "input written");
+    require(xa.bytes() == xa_in && ya.bytes() == ya_in && x.bytes() == x_in, "input written");
 
+    nevtabd::refusal want;
+    const step st = n >= 1 && n <= 10 ? first_zero_den(xa.data(), n, x[0]) : step{};
     if (n > 10) {
-        require(o.refused && o.code == 98, "n > 10 not refused with 98");
-        require(is_untouched(dy[0]), "dy written before n was checked");
-        expect_records(o, {record().integer(n).text("too many points in polint: error")});
+        want.code = nevtabd::too_many_points;
+    } else if (st.i != 0) {
+        want.code = nevtabd::duplicate_points;
+        want.step = {st.i, st.m};
+    }
+    require_same(r, want, "polint's refusal");
+    for (nevtabd::target t : every_target) {
+        string_sink out;
+        nevtabd::polint_records(out, t, r, xa.data(), ya.data(), n);
+        const std::vector<std::string> lines = lines_of(out, t);
+        if (r.code == nevtabd::too_many_points)
+            expect_records(lines, {record().integer(n).text("too many points in polint: error")});
+        else if (r.code == nevtabd::duplicate_points)
+            expect_records(lines, {record().text("failure in polint / dup points"),
+                                   record()
+                                       .text("i, n, m")
+                                       .integer(st.i)
+                                       .integer(n)
+                                       .integer(st.m)
+                                       .text(" xa=")
+                                       .reals(xa.data(), xa.size())
+                                       .text(" ya=")
+                                       .reals(ya.data(), xa.size())});
+        else
+            require(lines.empty(), "records without a refusal", out.bytes);
+    }
+
+    if (r) {
+        require(is_untouched(y[0]), "a value stored by a refused call");
+        // The first column's corrections come only once it ends.
+        if (r.code == nevtabd::too_many_points || st.m == 1)
+            require(is_untouched(dy[0]), "dy written before the refusal");
         return 0;
     }
-    if (n < 1) {
-        require(!o.refused && o.out.empty(), "n < 1 refused");
-        require(bits(v) == bits(ya[0]), "n < 1 does not return ya(1)");
-        require(is_untouched(dy[0]), "dy written for n < 1");
-        return 0;
-    }
-    const step st = first_zero_den(xa.data(), n, x[0]);
-    if (st.i != 0) {
-        require(o.refused && o.code == 99, "zero difference not refused with 99",
-                o.refused ? std::to_string(o.code) : "returned");
-        if (st.m == 1) require(is_untouched(dy[0]), "dy written before the first column ended");
-        expect_records(o, {record().text("failure in polint / dup points"),
-                           record()
-                               .text("i, n, m")
-                               .integer(st.i)
-                               .integer(n)
-                               .integer(st.m)
-                               .text(" xa=")
-                               .reals(xa.data(), xa.size())
-                               .text(" ya=")
-                               .reals(ya.data(), xa.size())});
-        return 0;
-    }
-    require(!o.refused && o.out.empty(), "refused without a zero difference", o.out);
-    if (n == 1) require(is_untouched(dy[0]), "dy written for one point");
+    if (n < 1) require(bits(y[0]) == bits(ya[0]), "n < 1 does not give ya(1)");
+    if (n <= 1) require(is_untouched(dy[0]), "dy written without a correction");
     if (n > 1) require(!is_untouched(dy[0]), "dy not written");
+    // The exported routine, which refuses nothing here, gives the same bits.
     guarded<double> dy2(1);
     dy2[0] = untouched();
-    const double v2 = polint_(xa.data(), ya.data(), c_n.data(), x.data(), dy2.data());
-    dy2.check("dy of the repeated call");
-    require(bits(v) == bits(v2) && bits(dy[0]) == bits(dy2[0]),
-            "results differ between two equal calls");
+    const double v2 = polint_(xa.data(), ya.data(), &n, x.data(), dy2.data());
+    dy2.check("dy of the exported call");
+    require(bits(y[0]) == bits(v2) && bits(dy[0]) == bits(dy2[0]),
+            "polint_ differs from its work");
     return 0;
 }

@@ -9,6 +9,9 @@
  * fixed-layout records to standard output and ends the process with a stop
  * code: "STOP <code>" and a line feed on standard error, exit status <code>
  * (a POSIX parent sees it modulo 256). Results already stored stay stored.
+ * The C library's stdout is flushed before the records, so what the host
+ * printed through it comes first; the process ends by exit(), so the host's
+ * atexit handlers run.
  *
  *   code  raised by        when
  *   ----  ---------------  ----------------------------------------------
@@ -17,13 +20,20 @@
  *     93  nevtab_          order + 1 > nxy or order > 9 (window does not fit)
  *     94  nevtab_          nx0y0 <= 0 (checked before nxy)
  *     98  polint_          n > 10 (beyond the 10-point working storage)
- *     99  polint_          two abscissas of the window coincide (den == 0)
+ *     99  polint_, nevtab_ two abscissas of the window coincide (den == 0)
  *    991  nevtab_          x0(i) outside [min, max] of x(1), x(nxy)
  *
- * The routines keep no state, allocate nothing, and write only y0 (and dy).
- * Concurrent calls on distinct output arrays do not interfere. Every
- * operation is rounded to binary64, so results are bit-identical on every
- * platform.
+ * nevtabd_ raises nevtab_'s codes too, through its call of nevtab_.
+ *
+ * The routines allocate nothing and write only y0 (and dy). Every operation
+ * is rounded to binary64, so results are bit-identical on every platform.
+ *
+ * Threads. Calls that succeed may run concurrently, on distinct output
+ * arrays: each gives, bit for bit, what it gives alone, since nothing is
+ * kept between or across calls. A refusal is reported once per process: the
+ * first thread to refuse writes its records and ends the process; any other
+ * thread that refuses writes nothing and never returns, while the first
+ * ends the process (calls still running elsewhere end with it).
  */
 #ifndef NEVTABD_H
 #define NEVTABD_H

@@ -7,7 +7,8 @@
  * nevtabd::nevtabd_status). Positions are 1-based in this text.
  *
  * Every argument is passed by address, as in nevtabd.h, so the routines
- * can be called from Fortran, R's .C and ctypes alike. They keep no state:
+ * can be called from C, Fortran and ctypes alike (not usefully from R's .C,
+ * which drops the code a routine returns). They keep no state:
  * concurrent calls on distinct output arrays do not interfere, whether they
  * succeed or are refused, and each refused call gets its own code.
  */
@@ -33,9 +34,11 @@ extern "C" {
  *     99  two abscissas of x0(*point)'s window coincide, as the tableau's
  *         subtraction sees them
  *
- * nx0y0 == 0 (an empty batch) returns 0 and writes nothing. *point is the
- * 1-based index of the refused point for 991 and 99, else 0. Results before
- * the refused point are stored; y0 from it on is left as it was.
+ * nx0y0 == 0 (an empty batch), which nevtab_ refuses with 94, returns 0 and
+ * writes nothing once the table and the order pass (92 and 93 still come
+ * first). *point is the 1-based index of the refused point for 991 and 99,
+ * else 0. Results before the refused point are stored; y0 from it on is
+ * left as it was.
  */
 NEVTABD_API int nevtab_status_(const double *x, const double *y, const double *x0,
                                double *y0, const int *nxy, const int *nx0y0,

@@ -53,6 +53,8 @@ refusal interpolate_plain(const batch& bt) {
     const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, knots, deriv] = bt;
     (void)strict;  // the plain hunt needs no knowledge of the table
     const array_table xx{x};
+    // As the kernels: where a knot's own window changes a result.
+    const bool at_knots = knots && (m == 1 || dy);
     // Column c of y at y + c nxy, of y0 and dy at + c nx0y0.
     const std::ptrdiff_t ystep = nxy, ostep = nx0y0;
     std::int32_t kk = 1;
@@ -60,7 +62,7 @@ refusal interpolate_plain(const batch& bt) {
         const double xi = x0[i];
         if (xi > b.max || xi < b.min) return out_of_range_at(i, xi, b);
         const std::int32_t j = hunt(xx, nxy, xi, kk);
-        const std::int32_t jw = knots && j < nxy && xi == x[j] ? j + 1 : j;
+        const std::int32_t jw = at_knots && j < nxy && xi == x[j] ? j + 1 : j;
         // 1 <= m <= nxy, so neither clamp can overflow and k ends in 1..nxy-m+1.
         std::int32_t k = jw - (m - 1) / 2;
         if (k <= 0) k = 1;

@@ -39,9 +39,9 @@ struct batch {
     // The caller has seen x strictly monotonic, so no call looks again.
     bool strictly_monotonic = false;
     // A point equal to the knot x(j+1) above its bracket j takes j + 1 for its
-    // window, so that a knot's window, and order 0's value there, do not
-    // depend on the bracket the hunt reached it by. The hunt of the next
-    // point still starts from j.
+    // window where that changes a result (order 0's value, the sign of a
+    // zero estimate), so that no result at a knot depends on the bracket the
+    // hunt reached it by. The hunt of the next point still starts from j.
     bool knots = false;
     // 0: the values. 1 to 9: that derivative of each point's polynomial
     // instead, and in dy that of its last correction (see

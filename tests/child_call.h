@@ -1,6 +1,6 @@
-// One call of the batch kernels in a child process, so that a call that
-// stops is compared too: its exit status, the bytes it wrote and every slot
-// of its results, written or not. POSIX only (fork).
+// A call of an exported routine in a child process, so that one that ends
+// the process is compared too: its exit status, the bytes it wrote and every
+// slot of its results, written or not. POSIX only (fork).
 #ifndef NEVTABD_TESTS_CHILD_CALL_H
 #define NEVTABD_TESTS_CHILD_CALL_H
 
@@ -11,28 +11,24 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace nevtabd_test {
 
-// What no result is: a slot still holding it was not written.
-constexpr double unwritten = -123456.75;
-
 struct outcome {
     int status = -1;
     std::string output;          // standard output, then standard error
-    std::vector<double> y0, dy;  // every slot; unwritten ones keep the marker
+    std::vector<double> y0, dy;  // every slot, as the call left it
 };
 
 // Runs call(y0, dy) in a child, with `slots` results in each of y0 and dy
-// shared with the parent, and both streams captured in one file.
+// shared with the parent and filled with `unwritten` first, and both
+// streams captured in one file.
 template <class F>
-outcome run_in_child(std::size_t slots, F&& call) {
+outcome run_in_child(std::size_t slots, F&& call, double unwritten = -123456.75) {
     const std::size_t bytes = std::max<std::size_t>(2 * slots, 1) * sizeof(double);
     void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     EXPECT_NE(shared, MAP_FAILED);
@@ -61,22 +57,6 @@ outcome run_in_child(std::size_t slots, F&& call) {
     o.dy.assign(dy, dy + slots);
     munmap(shared, bytes);
     return o;
-}
-
-inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Whether a and b are the same bits, or both NaN (of any sign and payload).
-inline bool same_or_both_nan(double a, double b) {
-    return same_bits(a, b) || (std::isnan(a) && std::isnan(b));
-}
-
-// The first slot where two results differ (in any bit, unless `same` says
-// otherwise), or -1.
-inline long first_difference(const std::vector<double>& a, const std::vector<double>& b,
-                             bool (*same)(double, double) = same_bits) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!same(a[i], b[i])) return long(i);
-    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
 }
 
 }  // namespace nevtabd_test

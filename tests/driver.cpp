@@ -1,10 +1,16 @@
 // One call of one routine through the shared library, as a host would make
 // it, for tests that watch the process from outside.
 //
-//   nevtabd_driver polint  XA YA N X
-//   nevtabd_driver huntf   XX N X JLO1
-//   nevtabd_driver nevtab  X Y X0 NXY NX0Y0 ORDER [Y0FILE]
-//   nevtabd_driver nevtabd X Y X0 NXY NX0Y0 ORDER [Y0FILE]
+//   nevtabd_driver [--say TEXT] polint  XA YA N X
+//   nevtabd_driver [--say TEXT] huntf   XX N X JLO1
+//   nevtabd_driver [--say TEXT] nevtab  X Y X0 NXY NX0Y0 ORDER [Y0FILE]
+//   nevtabd_driver [--say TEXT] nevtabd X Y X0 NXY NX0Y0 ORDER [Y0FILE]
+//   nevtabd_driver race THREADS [ONLY]
+//
+// --say prints TEXT and a line end through the C library's stdout first, as
+// a host would, left in its buffer. race starts THREADS threads that each
+// make a refused call of nevtab_ of their own (see race_call) at the same
+// moment; with ONLY, thread ONLY's call alone.
 //
 // A list is comma-separated reals (strtod syntax: nan, inf, hex floats), or
 // seq:FIRST:STEP:COUNT, or "-" for none. Arrays are sized to the larger of
@@ -13,11 +19,13 @@
 // be unchanged (exit 3 if not). For nevtab/nevtabd, y0 starts as a signalling
 // pattern and, if Y0FILE is given, is written there as raw binary64 when the
 // process exits, stop or not.
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nevtabd.h"
@@ -88,15 +96,66 @@ void report_mode() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: nevtabd_driver polint|huntf|nevtab|nevtabd ARGS...\n");
+    std::fprintf(stderr,
+                 "usage: nevtabd_driver [--say TEXT] polint|huntf|nevtab|nevtabd ARGS...\n"
+                 "       nevtabd_driver race THREADS [ONLY]\n");
     return 2;
+}
+
+// Thread t's call, refused in one of four ways with records that name t.
+struct race_call {
+    std::vector<double> x{1, 2, 3, 4, 5}, y{1, 4, 9, 16, 25}, x0{2.5, 0}, y0{0, 0};
+    int nxy = 5, nx0y0 = 2, order = 2;
+    explicit race_call(int t) {
+        switch (t % 4) {
+            case 0: x0[1] = 10 + t; break;                          // 991 at x0 = 10 + t
+            case 1:                                                 // 99, ordinates t..t+4
+                x = {1, 2, 2, 4, 5};
+                for (int i = 0; i < 5; ++i) y[std::size_t(i)] = t + i;
+                break;
+            case 2: order = 5 + t; break;                           // 93
+            default: nx0y0 = -t; break;                             // 94
+        }
+    }
+    void make() { nevtab_(x.data(), y.data(), x0.data(), y0.data(), &nxy, &nx0y0, &order); }
+};
+
+int race(int threads, int only) {
+    std::vector<race_call> calls;
+    for (int t = 0; t < threads; ++t) calls.emplace_back(t);
+    if (only >= 0) {
+        calls[std::size_t(only)].make();
+        return 4;  // not refused
+    }
+    std::atomic<int> waiting{threads};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            calls[std::size_t(t)].make();
+        });
+    // The refusing thread ends the process; the others never return.
+    for (auto& th : pool) th.join();
+    return 4;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--say") == 0) {
+        std::printf("%s\n", argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) return usage();
     const std::string routine = argv[1];
+    if (routine == "race" && (argc == 3 || argc == 4)) {
+        const int threads = parse_int(argv[2]);
+        const int only = argc == 4 ? parse_int(argv[3]) : -1;
+        if (threads < 1 || only >= threads) return usage();
+        return race(threads, only);
+    }
     if (routine == "polint" && argc == 6) {
         const int n = parse_int(argv[4]);
         const auto xa = sized(parse_list(argv[2]), n), ya = sized(parse_list(argv[3]), n);

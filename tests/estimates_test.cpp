@@ -1,24 +1,22 @@
 // The batch kernels' error estimates and shared columns against the plain
 // loop, bit for bit.
 //
-// As in fastpath_test.cpp, each call runs in a child process on every path,
-// so that failing calls are compared too: exit status, the bytes written,
-// and every value and estimate stored before the stop. The plain loop is
-// held in turn to single-column calls and to Neville's routine on each
-// point's window.
+// As in fastpath_test.cpp, each call runs on every path, and refused calls
+// are compared too: the refusal, field for field, and every value and
+// estimate stored before the refused point, the rest unwritten. The plain
+// loop is held in turn to single-column calls and to Neville's routine on
+// each point's window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "child_call.h"
+#include "batch_call.h"
 #include "interp/fast.h"
 
 namespace {
@@ -31,24 +29,23 @@ struct call {
     int columns = 1;
     bool estimates = true;
     bool strict = false;  // tell the kernels the table is strictly monotonic
+    bool knots = false;   // points on knots take the knot's window
 };
 
+using nevtabd_test::describe;
 using nevtabd_test::first_difference;
 using nevtabd_test::outcome;
 using nevtabd_test::same_bits;
 using nevtabd_test::unwritten;
 
-outcome run_child(const call& c, kernel_path path) {
-    return nevtabd_test::run_in_child(c.x0.size() * std::size_t(c.columns), [&](double* y0,
-                                                                               double* dy) {
-        nevtabd::batch b{c.x.data(), c.y.data(), c.x0.data(), y0, int(c.x.size()),
-                         int(c.x0.size()), std::max(c.order + 1, 1),
-                         nevtabd::table_bounds(nevtabd::this_target, c.x.front(), c.x.back())};
-        b.dy = c.estimates ? dy : nullptr;
-        b.columns = c.columns;
-        b.strictly_monotonic = c.strict;
-        nevtabd::interpolate_batch(b, path);
-    });
+outcome run(const call& c, kernel_path path) {
+    nevtabd::batch b{c.x.data(), c.y.data(), c.x0.data(), nullptr, int(c.x.size()),
+                     int(c.x0.size()), std::max(c.order + 1, 1),
+                     nevtabd::table_bounds(nevtabd::this_target, c.x.front(), c.x.back())};
+    b.columns = c.columns;
+    b.strictly_monotonic = c.strict;
+    b.knots = c.knots;
+    return nevtabd_test::run(b, path, c.estimates);
 }
 
 // The plain loop's results of a completed call, from single-column calls
@@ -59,10 +56,10 @@ void expect_plain_is_sound(const call& c, const outcome& plain) {
     for (int col = 0; col < c.columns; ++col) {
         call one = c;
         one.columns = 1;
-        one.estimates = false;
+        // Estimates kept: with them a point on a knot takes the knot's window.
         one.y.assign(c.y.begin() + long(col) * nxy, c.y.begin() + long(col + 1) * nxy);
-        const outcome single = run_child(one, kernel_path::plain);
-        ASSERT_EQ(single.status, 0);
+        const outcome single = run(one, kernel_path::plain);
+        ASSERT_FALSE(single.refusal);
         const std::vector<double> mine(plain.y0.begin() + long(col * n0),
                                        plain.y0.begin() + long((col + 1) * n0));
         EXPECT_EQ(first_difference(mine, single.y0), -1) << "column " << col;
@@ -71,7 +68,8 @@ void expect_plain_is_sound(const call& c, const outcome& plain) {
         std::int32_t kk = 1;
         for (std::size_t i = 0; i < n0; ++i) {
             const std::int32_t j = nevtabd::hunt(xx, nxy, c.x0[i], kk);
-            const std::int32_t k = std::min(std::max(j - (m - 1) / 2, 1), nxy - m + 1);
+            const std::int32_t jw = c.knots && j < nxy && c.x0[i] == c.x[std::size_t(j)] ? j + 1 : j;
+            const std::int32_t k = std::min(std::max(jw - (m - 1) / 2, 1), nxy - m + 1);
             double e = std::numeric_limits<double>::quiet_NaN();
             double v = 0;
             ASSERT_EQ(nevtabd::neville(c.x.data() + (k - 1), one.y.data() + (k - 1), m, c.x0[i],
@@ -88,28 +86,21 @@ void expect_plain_is_sound(const call& c, const outcome& plain) {
     }
 }
 
-std::vector<kernel_path> fast_paths() {
-    std::vector<kernel_path> p = {kernel_path::portable};
-    if (nevtabd::avx2_available()) p.push_back(kernel_path::avx2);
-    return p;
-}
-
-// Every path against the plain loop; returns the plain loop's status.
-int check_call(const call& c, const std::string& what) {
+// Every path against the plain loop; returns the plain loop's refusal.
+nevtabd::refusal check_call(const call& c, const std::string& what) {
     SCOPED_TRACE(what + " order " + std::to_string(c.order) + " columns " +
                  std::to_string(c.columns) + (c.estimates ? " with estimates" : "") +
-                 (c.strict ? " strict" : ""));
-    const outcome plain = run_child(c, kernel_path::plain);
-    if (plain.status == 0) expect_plain_is_sound(c, plain);
-    for (kernel_path p : fast_paths()) {
-        const outcome fast = run_child(c, p);
-        const char* name = p == kernel_path::avx2 ? "avx2" : "portable";
-        EXPECT_EQ(fast.status, plain.status) << name;
-        EXPECT_EQ(fast.output, plain.output) << name;
+                 (c.strict ? " strict" : "") + (c.knots ? " knots" : ""));
+    const outcome plain = run(c, kernel_path::plain);
+    if (!plain.refusal) expect_plain_is_sound(c, plain);
+    for (kernel_path p : nevtabd_test::fast_paths()) {
+        const outcome fast = run(c, p);
+        const char* name = nevtabd_test::name(p);
+        EXPECT_EQ(describe(fast.refusal), describe(plain.refusal)) << name;
         EXPECT_EQ(first_difference(fast.y0, plain.y0), -1) << name;
         EXPECT_EQ(first_difference(fast.dy, plain.dy), -1) << name;
     }
-    return plain.status;
+    return plain.refusal;
 }
 
 std::vector<double> strictly_ascending(int n, std::mt19937_64& rng) {
@@ -152,18 +143,20 @@ TEST(Estimates, RandomTablesColumnsAndOrders) {
                 c.x0 = points(c.x, 1 + int(rng() % 700), sorted, rng);
                 for (int order = 0; order <= std::min(9, n - 1); ++order)
                     for (int columns : {1, 3})
-                        for (bool estimates : {true, false}) {
-                            if (columns == 1 && !estimates) continue;  // fastpath_test's case
-                            c.order = order;
-                            c.columns = columns;
-                            c.estimates = estimates;
-                            c.y = columns_of(c.x, columns);
-                            c.strict = shape != 2 && order % 2 == 0;
-                            (check_call(c, "nxy " + std::to_string(n) + " shape " +
-                                               std::to_string(shape)) == 0
-                                 ? completions
-                                 : failures) += 1;
-                        }
+                        for (bool estimates : {true, false})
+                            for (bool knots : {false, true}) {
+                                if (columns == 1 && !estimates) continue;  // fastpath_test's
+                                c.order = order;
+                                c.columns = columns;
+                                c.estimates = estimates;
+                                c.knots = knots;
+                                c.y = columns_of(c.x, columns);
+                                c.strict = shape != 2 && order % 2 == 0;
+                                (check_call(c, "nxy " + std::to_string(n) + " shape " +
+                                                   std::to_string(shape))
+                                     ? failures
+                                     : completions) += 1;
+                            }
             }
     EXPECT_GT(failures, 10);
     EXPECT_GT(completions, 100);
@@ -179,11 +172,13 @@ TEST(Estimates, LargeSortedTableKnownStrict) {
     c.columns = 2;
     c.y = columns_of(c.x, 2);
     for (int order : {1, 4, 9})
-        for (bool strict : {false, true}) {
-            c.order = order;
-            c.strict = strict;
-            EXPECT_EQ(check_call(c, "large"), 0);
-        }
+        for (bool strict : {false, true})
+            for (bool knots : {false, true}) {
+                c.order = order;
+                c.strict = strict;
+                c.knots = knots;
+                EXPECT_FALSE(check_call(c, "large"));
+            }
 }
 
 TEST(Estimates, FailuresStoreWhatThePlainLoopStores) {
@@ -203,6 +198,8 @@ TEST(Estimates, FailuresStoreWhatThePlainLoopStores) {
         {{1.5, 2.5, 3.5, 11, 4.5}, "range after three"},
         {many, "tableau at point 701"},
         {far_out, "range at point 701"},
+        // On the repeated knot and beside it: its own window fails or not.
+        {{2, 8, 6, 5, 4, 6}, "points on knots"},
     };
     for (const row& r : rows)
         for (int columns : {1, 4}) {
@@ -211,10 +208,12 @@ TEST(Estimates, FailuresStoreWhatThePlainLoopStores) {
             c.x0 = r.x0;
             c.columns = columns;
             c.y = columns_of(x, columns);
-            for (int order : {1, 3, 9}) {
-                c.order = order;
-                check_call(c, r.what);
-            }
+            for (int order : {1, 3, 9})
+                for (bool knots : {false, true}) {
+                    c.order = order;
+                    c.knots = knots;
+                    check_call(c, r.what);
+                }
         }
 }
 
@@ -223,7 +222,15 @@ TEST(Estimates, NoColumnsStillChecksTheRange) {
     c.x = {1, 2, 3, 4};
     c.x0 = {1.5, 5};
     c.columns = 0;
-    EXPECT_EQ(check_call(c, "no columns"), 991 % 256);
+    const nevtabd::refusal r = check_call(c, "no columns");
+    EXPECT_EQ(r.code, nevtabd::out_of_range);
+    EXPECT_EQ(r.point, 2);
+    for (kernel_path p : {kernel_path::plain, kernel_path::portable, kernel_path::avx2}) {
+        const outcome o = run(c, p);
+        for (std::size_t i = 0; i < o.y0.size(); ++i)
+            EXPECT_TRUE(same_bits(o.y0[i], unwritten) && same_bits(o.dy[i], unwritten))
+                << "slot " << i << " written";
+    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The batch kernels against the plain loop, bit for bit.
 //
-// Every case runs in child processes, once per path (plain loop, portable
-// lanes, AVX2 lanes), so that failing calls can be compared too: the exit
-// status, every byte on standard output and standard error, and every value
-// stored in y0 before the stop must be the same. A transcription of the
-// routines written here, independent of the library, predicts the values and
-// the failing point.
+// Every case runs once per path (plain loop, portable lanes, AVX2 lanes),
+// with points on knots taking their knot's window and without, and every
+// path must return the same refusal, field for field, and leave every slot
+// of y0 as the plain loop does: the values stored before a refused point,
+// and the rest unwritten. A transcription of the routines written here,
+// independent of the library, predicts the values and the refusal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "child_call.h"
+#include "batch_call.h"
 #include "interp/fast.h"
 
 namespace {
@@ -69,8 +69,8 @@ int hunt(const std::vector<double>& xx, double x, int jlo1) {
     return int(jlo);
 }
 
-// Neville's value, or false where the tableau meets den == 0.
-bool polint(const double* xa, const double* ya, int n, double x, double& y) {
+// Neville's value, or the step (i, m) where the tableau meets den == 0.
+bool polint(const double* xa, const double* ya, int n, double x, double& y, int& fi, int& fm) {
     double c[10], d[10];
     int ns = 1;
     double dif = std::fabs(x - xa[0]);
@@ -88,7 +88,11 @@ bool polint(const double* xa, const double* ya, int n, double x, double& y) {
         for (int i = 1; i <= n - m; ++i) {
             const double ho = xa[i - 1] - x, hp = xa[i + m - 1] - x, w = c[i] - d[i - 1];
             double den = ho - hp;
-            if (den == 0) return false;
+            if (den == 0) {
+                fi = i;
+                fm = m;
+                return false;
+            }
             den = w / den;
             d[i - 1] = hp * den;
             c[i - 1] = ho * den;
@@ -106,31 +110,42 @@ bool polint(const double* xa, const double* ya, int n, double x, double& y) {
 }
 
 struct expected {
-    std::vector<double> y0;  // the values stored before any stop
-    int status = 0;          // 0, 99 or 991
+    std::vector<double> y0;  // the values stored before any refusal
+    nevtabd::refusal refusal;
 };
 
 expected transcribed(const std::vector<double>& x, const std::vector<double>& y,
-                     const std::vector<double>& x0, int order) {
+                     const std::vector<double>& x0, int order, bool knots) {
     const int nxy = int(x.size());
     const int m = std::max(order + 1, 1);
-    const double x1 = x.front(), xn = x.back();
-    // The Linux rule for NaN ends; the kernels take the bounds as given.
-    const bool nan_end = std::isnan(x1) || std::isnan(xn);
-    const double hi = nan_end ? xn : (xn > x1 ? xn : x1);
-    const double lo = nan_end ? xn : (x1 > xn ? xn : x1);
+    // The platform's bounds, as the kernels are given them: their rule for
+    // NaN ends is the platform's, not the kernels'.
+    const nevtabd::range_bounds bounds =
+        nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back());
+    const double hi = bounds.max, lo = bounds.min;
     expected e;
     int kk = 1;
-    for (double xi : x0) {
+    for (std::size_t i = 0; i < x0.size(); ++i) {
+        const double xi = x0[i];
+        nevtabd::refusal& r = e.refusal;
         if (xi > hi || xi < lo) {
-            e.status = 991;
+            r.code = nevtabd::out_of_range;
+            r.point = int(i) + 1;
+            r.x0 = xi;
+            r.bounds = bounds;
             return e;
         }
         const int j = hunt(x, xi, kk);
-        const int k = std::min(std::max(j - (m - 1) / 2, 1), nxy - m + 1);
+        // At the knot x(j+1) itself, the window of bracket j + 1, where it
+        // changes the value: at order 0 (no estimates are asked here).
+        const int jw = knots && m == 1 && j < nxy && xi == x[std::size_t(j)] ? j + 1 : j;
+        const int k = std::min(std::max(jw - (m - 1) / 2, 1), nxy - m + 1);
         double v;
-        if (!polint(&x[std::size_t(k - 1)], &y[std::size_t(k - 1)], m, xi, v)) {
-            e.status = 99;
+        if (!polint(&x[std::size_t(k - 1)], &y[std::size_t(k - 1)], m, xi, v, r.step.i,
+                    r.step.m)) {
+            r.code = nevtabd::duplicate_points;
+            r.point = int(i) + 1;
+            r.window = k;
             return e;
         }
         e.y0.push_back(v);
@@ -139,57 +154,56 @@ expected transcribed(const std::vector<double>& x, const std::vector<double>& y,
     return e;
 }
 
-// --- one call in a child process --------------------------------------------
+// --- one case on every path -------------------------------------------------
 
+using nevtabd_test::describe;
 using nevtabd_test::first_difference;
+using nevtabd_test::name;
 using nevtabd_test::outcome;
 using nevtabd_test::same_bits;
 using nevtabd_test::unwritten;
 
-outcome run_child(const std::vector<double>& x, const std::vector<double>& y,
-                  const std::vector<double>& x0, int order, kernel_path path) {
-    return nevtabd_test::run_in_child(x0.size(), [&](double* y0, double*) {
-        const nevtabd::range_bounds b =
-            nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back());
-        const int m = std::max(order + 1, 1);
-        nevtabd::interpolate_batch(
-            {x.data(), y.data(), x0.data(), y0, int(x.size()), int(x0.size()), m, b}, path);
-    });
+outcome run(const std::vector<double>& x, const std::vector<double>& y,
+            const std::vector<double>& x0, int order, bool knots, kernel_path path) {
+    nevtabd::batch b{x.data(),       y.data(),
+                     x0.data(),      nullptr,
+                     int(x.size()),  int(x0.size()),
+                     std::max(order + 1, 1),
+                     nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back())};
+    b.knots = knots;
+    return nevtabd_test::run(b, path, false);
 }
 
-std::vector<kernel_path> fast_paths() {
-    std::vector<kernel_path> p = {kernel_path::portable};
-    if (nevtabd::avx2_available()) p.push_back(kernel_path::avx2);
-    return p;
-}
-
-const char* name(kernel_path p) { return p == kernel_path::avx2 ? "avx2" : "portable"; }
-
-// Runs one case on every path and checks it against the plain loop and the
-// transcription. Returns the plain loop's status. With any_nan, NaN values
-// need not have the same sign and payload (see ValuesThatAreNotFinite).
-int check_case(const std::vector<double>& x, const std::vector<double>& y,
-               const std::vector<double>& x0, int order, const std::string& what,
-               bool any_nan = false) {
+// Runs one case on every path, with and without knots' own windows, and
+// checks it against the plain loop and the transcription. Returns the plain
+// loop's code without them. With any_nan, NaN values need not have the same
+// sign and payload (see ValuesThatAreNotFinite).
+nevtabd::stop_code check_case(const std::vector<double>& x, const std::vector<double>& y,
+                              const std::vector<double>& x0, int order, const std::string& what,
+                              bool any_nan = false) {
     const auto same = any_nan ? nevtabd_test::same_or_both_nan : same_bits;
     const auto differ = [same](const std::vector<double>& a, const std::vector<double>& b) {
         return first_difference(a, b, same);
     };
-    SCOPED_TRACE(what + " order " + std::to_string(order));
-    const outcome plain = run_child(x, y, x0, order, kernel_path::plain);
-    const expected e = transcribed(x, y, x0, order);
-    EXPECT_EQ(plain.status, e.status % 256);  // a POSIX parent sees the code modulo 256
-    std::vector<double> stored(plain.y0.begin(), plain.y0.begin() + long(e.y0.size()));
-    EXPECT_EQ(differ(stored, e.y0), -1);
-    for (std::size_t i = e.y0.size(); i < plain.y0.size(); ++i)
-        EXPECT_TRUE(same_bits(plain.y0[i], unwritten)) << "slot " << i << " written";
-    for (kernel_path p : fast_paths()) {
-        const outcome fast = run_child(x, y, x0, order, p);
-        EXPECT_EQ(fast.status, plain.status) << name(p);
-        EXPECT_EQ(fast.output, plain.output) << name(p);
-        EXPECT_EQ(differ(fast.y0, plain.y0), -1) << name(p);
+    nevtabd::stop_code code = nevtabd::accepted;
+    for (bool knots : {false, true}) {
+        SCOPED_TRACE(what + " order " + std::to_string(order) + (knots ? " knots" : ""));
+        const outcome plain = run(x, y, x0, order, knots, kernel_path::plain);
+        const expected e = transcribed(x, y, x0, order, knots);
+        EXPECT_EQ(describe(plain.refusal), describe(e.refusal));
+        const std::vector<double> stored(plain.y0.begin(),
+                                         plain.y0.begin() + long(e.y0.size()));
+        EXPECT_EQ(differ(stored, e.y0), -1);
+        for (std::size_t i = e.y0.size(); i < plain.y0.size(); ++i)
+            EXPECT_TRUE(same_bits(plain.y0[i], unwritten)) << "slot " << i << " written";
+        for (kernel_path p : nevtabd_test::fast_paths()) {
+            const outcome fast = run(x, y, x0, order, knots, p);
+            EXPECT_EQ(describe(fast.refusal), describe(plain.refusal)) << name(p);
+            EXPECT_EQ(differ(fast.y0, plain.y0), -1) << name(p);
+        }
+        if (!knots) code = plain.refusal.code;
     }
-    return plain.status;
+    return code;
 }
 
 // --- the cases --------------------------------------------------------------
@@ -412,6 +426,19 @@ TEST(FastPath, FailuresStopOnTheFirstFailingPoint) {
     check_case(dup, y, many, 3, "tableau at point 701");
     many[700] = 20;
     check_case(dup, y, many, 3, "range at point 701");
+}
+
+// A point equal to a knot takes that knot's window, whichever bracket the
+// hunt reached it by: from 8 down to 4 the bisection ends in bracket 3, from
+// 4.5 up to 8 in bracket 7. Order 0 shows the window as its ordinate.
+TEST(FastPath, KnotsTakeTheirOwnWindow) {
+    const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<double> y = {10, 20, 30, 40, 50, 60, 70, 80};
+    const std::vector<double> x0 = {8, 4, 4.5, 8};
+    for (kernel_path p : {kernel_path::plain, kernel_path::portable, kernel_path::avx2}) {
+        EXPECT_EQ(run(x, y, x0, 0, false, p).y0, (std::vector<double>{80, 30, 40, 70}));
+        EXPECT_EQ(run(x, y, x0, 0, true, p).y0, (std::vector<double>{80, 40, 40, 80}));
+    }
 }
 
 TEST(FastPath, PathsAreAvailableAsClaimed) {

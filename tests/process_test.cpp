@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -205,8 +206,10 @@ std::string console_lines(const std::string& s) {
 
 // A refusal: records on standard output, "STOP code" on standard error.
 // Where the two streams meet, the stop line comes first unless standard
-// output is a terminal, which receives each record as it ends.
-void expect_stop(const std::vector<std::string>& args, const std::string& records, int code) {
+// output is a terminal, which receives each record as it ends. What the host
+// printed through the C library's stdout (`host`) comes before all of it.
+void expect_stop(const std::vector<std::string>& args, const std::string& records, int code,
+                 const std::string& host = "") {
     const std::string stop = "STOP " + std::to_string(code) + "\n";
     for (mode m : all_modes) {
         SCOPED_TRACE(name(m));
@@ -215,18 +218,26 @@ void expect_stop(const std::vector<std::string>& args, const std::string& record
         switch (m) {
             case mode::pipes:
             case mode::file:
-                EXPECT_EQ(r.out, records);
+                EXPECT_EQ(r.out, host + records);
                 EXPECT_EQ(r.err, stop);
                 break;
-            case mode::merged: EXPECT_EQ(r.out, stop + records); break;
+            case mode::merged: EXPECT_EQ(r.out, host + stop + records); break;
             case mode::terminal:
                 if (target_name() == "windows")
-                    EXPECT_EQ(console_lines(r.out), console_lines(records + stop));
+                    EXPECT_EQ(console_lines(r.out), console_lines(host + records + stop));
                 else
-                    EXPECT_EQ(r.out, records + stop);
+                    EXPECT_EQ(r.out, host + records + stop);
                 break;
         }
     }
+}
+
+// Whether two runs wrote the same bytes and ended the same way.
+bool same_run(mode m, const outcome& a, const outcome& b) {
+    if (a.status != b.status || a.err != b.err) return false;
+    if (m == mode::terminal && target_name() == "windows")
+        return console_lines(a.out) == console_lines(b.out);
+    return a.out == b.out;
 }
 
 std::string rec(const std::string& body) { return body + eol(); }
@@ -285,6 +296,63 @@ TEST(PolintRun, TenPointsReturn) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "value 0x1.4p+2 dy " + r.out.substr(r.out.find("dy ") + 3));
     EXPECT_EQ(r.err, "");
+}
+
+// --- what else the process writes ----------------------------------------
+
+// A line the host left in the buffer of a fully buffered stdout (a pipe, a
+// file) is written before the records, not after them at exit.
+TEST(HostStop, LinePrintedBeforeTheCallComesFirst) {
+    const std::string host = "host line" + eol();
+    expect_stop({"--say", "host line", "nevtab", sq_x, sq_y, "2.5,6", "5", "2", "2"},
+                rec("x0 out of range  6.0000E+00  5.0000E+00  1.0000E+00") +
+                    rec("           5           2 =dimensions"),
+                991, host);
+    expect_stop({"--say", "host line", "polint", "seq:1:1:11", "seq:1:1:11", "11", "2.5"},
+                rec("          11 too many points in polint: error"), 98, host);
+}
+
+// Eight threads refusing at the same moment, each in its own way: the
+// process reports one of them, with the very bytes, stop line and exit
+// status of that thread's call made alone; the other threads write nothing.
+TEST(Race, EightRefusingThreadsReportOnce) {
+    constexpr int threads = 8, runs = 240;
+    const mode modes[] = {mode::pipes, mode::file, mode::terminal};
+    // ThreadSanitizer waits a second at exit while other threads live, as
+    // these always do: not in each run.
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    const std::string tsan_was = tsan ? tsan : "";
+    setenv("TSAN_OPTIONS", (tsan_was + ":atexit_sleep_ms=0").c_str(), 1);
+    std::vector<outcome> alone[3];
+    for (int k = 0; k < 3; ++k)
+        for (int t = 0; t < threads; ++t)
+            alone[k].push_back(run(modes[k], {"race", std::to_string(threads), std::to_string(t)}));
+    for (int t = 1; t < threads; ++t) ASSERT_NE(alone[0][std::size_t(t)].out, alone[0][0].out);
+    std::vector<int> reported(threads, 0);
+    int unmatched = 0;
+    for (int r = 0; r < runs && unmatched < 3; ++r) {
+        const int k = r % 3;
+        const outcome o = run(modes[k], {"race", std::to_string(threads)});
+        EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\0'), 0) << "run " << r;
+        int t = 0;
+        while (t < threads && !same_run(modes[k], o, alone[k][std::size_t(t)])) ++t;
+        if (t == threads) {
+            ++unmatched;
+            ADD_FAILURE() << "run " << r << " (" << name(modes[k]) << ") status " << o.status
+                          << " reported no one thread's refusal:\n"
+                          << o.out << "\nstandard error:\n"
+                          << o.err;
+        } else {
+            ++reported[std::size_t(t)];
+        }
+    }
+    std::string counts;
+    for (int n : reported) counts += " " + std::to_string(n);
+    RecordProperty("reports_per_thread", counts);
+    if (tsan)
+        setenv("TSAN_OPTIONS", tsan_was.c_str(), 1);
+    else
+        unsetenv("TSAN_OPTIONS");
 }
 
 // --- nevtab ---------------------------------------------------------------

@@ -7,6 +7,10 @@ add_test(NAME exported_symbols
   COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:nevtabd> -DOBJDUMP=${CMAKE_OBJDUMP}
           -DSYMBOLS=${PROJECT_SOURCE_DIR}/export/symbols.txt
           -P ${CMAKE_CURRENT_SOURCE_DIR}/check_exports_pe.cmake)
+add_test(NAME exported_symbols_status
+  COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:nevtabd_status> -DOBJDUMP=${CMAKE_OBJDUMP}
+          -DSYMBOLS=${PROJECT_SOURCE_DIR}/export/status-symbols.txt
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/check_exports_pe.cmake)
 
 # Exit codes as a Windows parent sees them: the whole code, not modulo 256.
 add_executable(windows_process_tests windows_process_test.cpp)

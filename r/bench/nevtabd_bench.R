@@ -55,11 +55,18 @@ for (order in c(1L, 3L, 9L)) {
                 order, 1e3 * m[["matrix"]], 1e3 * m[["calls"]], m[["matrix"]] / m[["calls"]]))
 }
 cat("\n")
+## nevtab() beside R's own, in one block so that they compare: the
+## vignette shows these.
 f <- nevtabfun(x, y, order = 3)
 m <- measure(list(
-    nevtab = function() nevtab(x, y, x0, order = 3),
-    made = function() f(x0),
     approx = function() approx(x, y, x0),
-    spline = function() spline(x, y, xout = x0)))
-cat(sprintf("order 3: nevtab() %.1f ms, nevtabfun()'s function %.1f ms; approx() %.1f ms, spline() %.1f ms\n",
-            1e3 * m[["nevtab"]], 1e3 * m[["made"]], 1e3 * m[["approx"]], 1e3 * m[["spline"]]))
+    spline = function() spline(x, y, xout = x0),
+    order1 = function() nevtab(x, y, x0, order = 1),
+    order3 = function() nevtab(x, y, x0, order = 3),
+    order3_dy = function() nevtab(x, y, x0, order = 3, error = TRUE),
+    made = function() f(x0),
+    order9 = function() nevtab(x, y, x0, order = 9)))
+cat(sprintf("approx() %.1f ms, spline() %.1f ms\n", 1e3 * m[["approx"]], 1e3 * m[["spline"]]))
+cat(sprintf("nevtab(): order 1 %.1f ms, order 3 %.1f ms, with estimates %.1f ms, order 9 %.1f ms\n",
+            1e3 * m[["order1"]], 1e3 * m[["order3"]], 1e3 * m[["order3_dy"]], 1e3 * m[["order9"]]))
+cat(sprintf("nevtabfun()'s function, order 3: %.1f ms\n", 1e3 * m[["made"]]))

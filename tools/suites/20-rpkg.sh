@@ -2,8 +2,7 @@
 # The R package as CRAN's tools see it: R CMD build (vignette and manual
 # included), then R CMD check --as-cran of the tarball. Any ERROR or
 # WARNING fails the suite, and so does any NOTE except those that only the
-# lack of network access causes, and the installed size while the library
-# without its debug information stays small (both below and in the README).
+# lack of network access causes (below, and in the package's README).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
@@ -22,26 +21,28 @@ trap 'rm -rf "$work"' EXIT
 pkg=$PWD/r/nevtabd
 (cd "$work" && R CMD build "$pkg")
 status=0
+# The vignette as built: R's warnings and messages in its output are
+# clutter for a reader, whatever the check thinks of them.
+stray=$(tar -xzOf "$work"/nevtabd_*.tar.gz nevtabd/inst/doc/choosing-an-order.html |
+    grep -E '#&gt; (Warning|Message|Error)' || true)
+if [ -n "$stray" ]; then
+    echo "rpkg suite: the vignette's output holds warnings or messages: $stray" >&2
+    status=1
+fi
 (cd "$work" && R CMD check --as-cran nevtabd_*.tar.gz) \
     | tee "$work/check.out" || status=$?
 log=$work/nevtabd.Rcheck/00check.log
 # The checks that need the network: CRAN's incoming feasibility (the
 # package database) and the clock's check of file times (a time server).
 offline='checking (CRAN incoming feasibility|for future file timestamps) \.\.\.'
-accepted=$offline
-# R compiles with -g, and the kernels' unrolled templates carry about eight
-# times their code in debug information: the installed size passes 5 MB.
-# The NOTE is taken while the library stripped of it stays under 2 MB.
-size_note='checking installed package size \.\.\.'
-if grep -Eq "$size_note .*NOTE$" "$log"; then
-    stripped=$work/stripped.so
-    cp "$work/nevtabd.Rcheck/nevtabd/libs/nevtabd.so" "$stripped"
-    strip --strip-debug "$stripped"
-    bytes=$(wc -c <"$stripped")
-    echo "rpkg suite: nevtabd.so without debug information: $bytes bytes"
-    if [ "$bytes" -le 2000000 ]; then accepted="$accepted|$size_note"; fi
+notes=$(grep -E '\.\.\. .*NOTE$' "$log" | grep -Ev "$offline" || true)
+# Without tinytest (only suggested) the package's tests skip themselves and
+# the check passes; here they must have run.
+ran=$work/nevtabd.Rcheck/tests/tinytest.Rout
+if ! grep -q '^All ok, [1-9][0-9]* results' "$ran" 2>/dev/null; then
+    echo "rpkg suite: the package's tests did not run (is tinytest installed?)" >&2
+    status=1
 fi
-notes=$(grep -E '\.\.\. .*NOTE$' "$log" | grep -Ev "$accepted" || true)
 if [ "$status" -ne 0 ] || ! grep -q '^Status: ' "$work/check.out" ||
     grep -E -q '^Status: .*(ERROR|WARNING)' "$work/check.out" || [ -n "$notes" ]; then
     echo "rpkg suite: R CMD check --as-cran reported a problem (exit $status)" >&2

@@ -2,8 +2,10 @@
 # The Windows DLL, cross-built with mingw-w64, and its tests under Wine: the
 # unit and thread tests as Windows programs, the process harness of a native
 # build watching the Windows driver, exit codes as a Windows parent sees
-# them, the DLL's exports and imports, results compared bit for bit with
-# the native build; then the installed tree, used by C and C++ programs.
+# them, the DLLs' exports and imports, results compared bit for bit with
+# the native build, the status DLL's codes; then the installed tree, used by
+# C and C++ programs, the status DLL's C program among them. (No Python for
+# Windows is at hand here, so the Python program runs on Linux only.)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
@@ -69,18 +71,20 @@ if [ "$skipped" -ne 0 ]; then
     exit 1
 fi
 
-# The installed tree as a Windows project takes it: a C and a C++ program
-# through the CMake package, and a C program through pkg-config, linked
-# against the installed import library and run with the installed DLL found
-# on Wine's search path.
+# The installed tree as a Windows project takes it: C and C++ programs
+# through the CMake package, and the C programs through pkg-config, linked
+# against the installed import libraries and run with the installed DLLs
+# found on Wine's search path.
 prefix=$top/build-win/prefix
 rm -rf "$prefix" build-win/consumer build-win/consumer-pc
 cmake --install build-win/cross --prefix "$prefix"
-installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-expected="./bin/nevtabd.dll ./include/nevtabd.f90 ./include/nevtabd.h \
+installed=$(cd "$prefix" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+expected="./bin/nevtabd.dll ./bin/nevtabd_status.dll \
+./include/nevtabd.f90 ./include/nevtabd.h ./include/nevtabd_status.h \
 ./lib/cmake/nevtabd/nevtabd-config-version.cmake ./lib/cmake/nevtabd/nevtabd-config.cmake \
 ./lib/cmake/nevtabd/nevtabd-targets-release.cmake ./lib/cmake/nevtabd/nevtabd-targets.cmake \
-./lib/nevtabd.dll.a ./lib/pkgconfig/nevtabd.pc "
+./lib/nevtabd.dll.a ./lib/nevtabd_status.dll.a \
+./lib/pkgconfig/nevtabd.pc ./lib/pkgconfig/nevtabd_status.pc "
 if [ "$installed" != "$expected" ]; then
     echo "windows suite: installed [$installed], expected [$expected]" >&2
     exit 1
@@ -96,14 +100,23 @@ x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror \
     -DEXPECTED_VERSION="\"$pc_version\"" tests/consumer/consumer.c \
     $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs nevtabd) \
     -o build-win/consumer-pc/consumer_c.exe
+# shellcheck disable=SC2046
+x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror tests/consumer/consumer_status.c \
+    $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs nevtabd_status nevtabd) \
+    -o build-win/consumer-pc/consumer_status_c.exe
 WINEPATH="Z:${prefix//\//\\}\\bin"
 export WINEPATH
 for exe in build-win/consumer/consumer_c.exe build-win/consumer/consumer_cxx.exe \
-        build-win/consumer-pc/consumer_c.exe; do
-    if ! x86_64-w64-mingw32-objdump -p "$exe" | grep 'DLL Name: nevtabd.dll$' >/dev/null; then
-        echo "windows suite: $exe does not import nevtabd.dll" >&2
-        exit 1
-    fi
+        build-win/consumer-pc/consumer_c.exe build-win/consumer/consumer_status_c.exe \
+        build-win/consumer-pc/consumer_status_c.exe; do
+    dlls=nevtabd.dll
+    case $exe in *status*) dlls="nevtabd_status.dll nevtabd.dll" ;; esac
+    for dll in $dlls; do
+        if ! x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name: $dll\$" >/dev/null; then
+            echo "windows suite: $exe does not import $dll" >&2
+            exit 1
+        fi
+    done
     if ! "$wine" "$exe" </dev/null; then
         echo "windows suite: $exe failed against the installed DLL" >&2
         exit 1

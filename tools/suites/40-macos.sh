@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The macOS dylib and the R package's code, checked without a Mac, for the
 # oldest targets of CRAN's builds: x86_64-apple-macos10.13 and
-# arm64-apple-macos11. clang 14 compiles every source of the library through
-# the project's own CMake settings and warnings, and lld's Mach-O linker
-# makes a dylib whose install name, exports and R link are read back; the
+# arm64-apple-macos11. clang 14 compiles every source of the libraries
+# through the project's own CMake settings and warnings, and lld's Mach-O
+# linker makes the two dylibs, the main one and the status library, whose
+# install names, exports and links (R's for the main one only) are read
+# back; the
 # package's sources (the library's included) are compiled through its own
 # configure and Makevars.
 #
@@ -30,9 +32,10 @@ nm=llvm-nm-14
 symbols=$top/tools/macos-symbols.txt
 # The system's libraries are the loader's business here: none can be linked.
 link_flags="-fuse-ld=lld -nostdlib -Wl,-undefined,dynamic_lookup -Wno-unused-command-line-argument"
-# Every source of the library is one object.
-sources=$(ls interp/*.cpp diag/*.cpp | wc -l)
-expected_exports=$(sed -n 's/^\([a-z_]*\)$/_\1/p' export/symbols.txt | sort)
+# Every source is one object: the main library's are all but the status
+# library's own routines, which are made from the shared core's objects and
+# interp/status.cpp.
+main_sources=$(ls interp/*.cpp diag/*.cpp | grep -c -v -x interp/status.cpp)
 version=$(sed -n 's/^project(nevtabd VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 
@@ -140,6 +143,38 @@ EOF
     ) || exit 1
 }
 
+# lib<NAME>.dylib in DIR: its objects (COUNT of them, in the CMake object
+# folders DIRS) made for the target and needing nothing it lacks, its
+# install name and versions, its exports as listed in export/SYMBOLS, and
+# that it links nothing but itself. Prints its install name.
+check_dylib() {  # DIR ARCH CPUTYPE TARGET NAME SYMBOLS COUNT DIRS...
+    local dir=$1 arch=$2 cputype=$3 target=$4 name=$5 list=$6 count=$7
+    shift 7
+    local lib=$dir/lib$name.dylib objects id exports expected used
+    objects=$(for d in "$@"; do find "$dir/CMakeFiles/$d.dir" -name '*.o'; done | sort)
+    [ "$(echo "$objects" | wc -l)" -eq "$count" ] ||
+        fail "$arch: expected $count objects of $name, got: $objects"
+    check_macho "$cputype" "$target" $objects "$lib"
+    check_undefined "$arch $name ($count objects)" "$target" no $objects >&2 || exit 1
+
+    id=$($objdump --macho --dylib-id "$lib" | sed -n 2p)
+    [ "$id" = "@rpath/lib$name.$major.dylib" ] || fail "$arch: install name of $name is '$id'"
+    # lib<name>.dylib, the name a linker or dyn.load is given, links to the
+    # versioned file; the dylib's ID carries the compatibility and current
+    # versions.
+    [ -L "$lib" ] || fail "$arch: $lib is not a link to the versioned dylib"
+    $objdump --macho --dylibs-used "$lib" | sed -n 2p |
+        grep -q -F "$id (compatibility version $major.0.0, current version $version)" ||
+        fail "$arch: versions of $name: $($objdump --macho --dylibs-used "$lib" | sed -n 2p)"
+    exports=$($objdump --macho --exports-trie "$lib" | awk '/^0x/ {print $2}' | sort)
+    expected=$(sed -n 's/^\([a-z_]*\)$/_\1/p' "export/$list" | sort)
+    [ "$exports" = "$expected" ] ||
+        fail "$arch: $name exports [$(echo $exports)], listed [$(echo $expected)]"
+    used=$($objdump --macho --dylibs-used "$lib" | tail -n +2 | awk '{print $1}')
+    [ "$used" = "$id" ] || fail "$arch: $name links [$(echo $used)] without R"
+    echo "$id"
+}
+
 check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     local arch=$1 cputype=$2 target=$3 libc=$4
     local dir=build-mac/$arch
@@ -147,30 +182,17 @@ check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     configure "$dir" "$arch" "$target" "$libc"
     grep -q '^NEVTABD_LINK_R:BOOL=OFF$' "$dir/CMakeCache.txt" ||
         fail "$arch: R's library linked by default though none for macOS was found"
-    cmake --build "$dir" -j 4 --target nevtabd_objects nevtabd
+    cmake --build "$dir" -j 4 --target nevtabd nevtabd_status
 
-    local objects
-    objects=$(find "$dir/CMakeFiles/nevtabd_objects.dir" -name '*.o' | sort)
-    [ "$(echo "$objects" | wc -l)" -eq "$sources" ] || fail "$arch: expected $sources objects, got: $objects"
-    check_macho "$cputype" "$target" $objects "$dir/libnevtabd.dylib"
-    check_undefined "$arch library ($sources objects)" "$target" no $objects || exit 1
+    local core id status_id
+    core=$(find "$dir/CMakeFiles/nevtabd_core.dir" -name '*.o' | wc -l)
+    id=$(check_dylib "$dir" "$arch" "$cputype" "$target" nevtabd symbols.txt "$main_sources" \
+        nevtabd_core nevtabd_objects)
+    status_id=$(check_dylib "$dir" "$arch" "$cputype" "$target" nevtabd_status \
+        status-symbols.txt "$((core + 1))" nevtabd_core nevtabd_status)
 
-    local lib=$dir/libnevtabd.dylib id exports used
-    id=$($objdump --macho --dylib-id "$lib" | sed -n 2p)
-    [ "$id" = "@rpath/libnevtabd.$major.dylib" ] || fail "$arch: install name is '$id'"
-    # libnevtabd.dylib, the name R's dyn.load is given, links to the versioned
-    # file; the dylib's ID carries the compatibility and current versions.
-    [ -L "$lib" ] || fail "$arch: $lib is not a link to the versioned dylib"
-    $objdump --macho --dylibs-used "$lib" | sed -n 2p |
-        grep -q -F "$id (compatibility version $major.0.0, current version $version)" ||
-        fail "$arch: versions: $($objdump --macho --dylibs-used "$lib" | sed -n 2p)"
-    exports=$($objdump --macho --exports-trie "$lib" | awk '/^0x/ {print $2}' | sort)
-    [ "$exports" = "$expected_exports" ] ||
-        fail "$arch: exports are [$exports], listed [$expected_exports]"
-    used=$($objdump --macho --dylibs-used "$lib" | tail -n +2 | awk '{print $1}')
-    [ "$used" = "$id" ] || fail "$arch: links [$used] without R"
-
-    # With R's library found, the option defaults ON and the dylib records it.
+    # With R's library found, the option defaults ON and the main dylib
+    # records it; the status library, made for callers without R, does not.
     # A stub of R's library (Mach-O, R's install name) takes its place.
     mkdir -p "$dir-r/stub"
     echo 'void Rf_stub(void) {}' >"$dir-r/stub/stub.c"
@@ -179,10 +201,13 @@ check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     configure "$dir-r" "$arch" "$target" "$libc" -DNEVTABD_R_LIBRARY="$top/$dir-r/stub/libR.dylib"
     grep -q '^NEVTABD_LINK_R:BOOL=ON$' "$dir-r/CMakeCache.txt" ||
         fail "$arch: R's library found but not linked by default"
-    cmake --build "$dir-r" -j 4 --target nevtabd
+    cmake --build "$dir-r" -j 4 --target nevtabd nevtabd_status
     $objdump --macho --dylibs-used "$dir-r/libnevtabd.dylib" | grep -q '^[[:space:]]*@rpath/libR.dylib ' ||
         fail "$arch: the dylib does not record R's library"
-    echo "macos suite: $arch: dylib $id for macOS $target, exports $(echo $exports), R linked when found"
+    if $objdump --macho --dylibs-used "$dir-r/libnevtabd_status.dylib" | grep -q 'libR'; then
+        fail "$arch: the status dylib records R's library"
+    fi
+    echo "macos suite: $arch: dylibs $id and $status_id for macOS $target, R linked to the first when found"
 }
 
 # The check itself: std::to_chars is refused, by the version of libc++ that

@@ -19,12 +19,135 @@ need_numeric <- function(v, name, call) {
         refuse(call, "%s has more than %d elements", name, max_count)
 }
 
+## Abscissas may be dates or times, compared as the numbers they are made
+## of, as approx() compares them. A kind is NULL for plain numbers, else
+## what it takes to show a number as the caller's class again.
+time_kind <- function(v) {
+    if (inherits(v, "Date")) list(class = "Date")
+    else if (inherits(v, "POSIXt")) list(class = "POSIXct", tz = attr(as.POSIXct(v), "tzone"))
+    else if (inherits(v, "difftime")) list(class = "difftime", units = units(v))
+}
+
+as_class <- function(v, kind) {
+    switch(kind$class,
+           Date = structure(v, class = "Date"),
+           POSIXct = .POSIXct(v, kind$tz),
+           difftime = as.difftime(v, units = kind$units))
+}
+
+## A value of the abscissas as the caller wrote them; a time in full (format()
+## leaves out a midnight), its seconds' fraction where it has one.
+show_x <- function(v, kind) {
+    if (is.null(kind)) return(num(v))
+    if (kind$class != "POSIXct") return(format(as_class(v, kind)))
+    format(as_class(v, kind),
+           if (isTRUE(v == trunc(v))) "%Y-%m-%d %H:%M:%S %Z" else "%Y-%m-%d %H:%M:%OS6 %Z")
+}
+
+## The numbers of abscissas `v`, checked; `table` is the kind of the table
+## that points are compared with (NULL for plain numbers, which take
+## points of any kind as their numbers).
+abscissa_numbers <- function(v, name, call, table = NULL) {
+    if (is.numeric(v)) {
+        if (length(v) > max_count)
+            refuse(call, "%s has more than %d elements", name, max_count)
+        return(as_real(v))
+    }
+    kind <- time_kind(v)
+    if (is.null(kind))
+        refuse(call, "%s must be numeric, or dates or times (Date, POSIXct, difftime), not %s",
+               name, class(v)[1L])
+    if (!is.null(table)) {
+        if (kind$class != table$class)
+            refuse(call, "x is %s and %s is %s: give both as the same class (as.Date(), as.POSIXct())",
+                   table$class, name, kind$class)
+        if (kind$class == "difftime") units(v) <- table$units
+    }
+    if (kind$class == "POSIXct") v <- as.POSIXct(v)
+    v <- as.double(unclass(v))
+    if (length(v) > max_count)
+        refuse(call, "%s has more than %d elements", name, max_count)
+    v
+}
+
+## Where a vector that should be strictly (or, with strictly = FALSE,
+## weakly) monotonic first goes the wrong way: the pair (p, q) that sets
+## the direction, the ends unless they are equal, and the first step i to
+## i + 1 against it; NULL if there is none.
+first_against <- function(v, strictly) {
+    n <- length(v)
+    d <- diff(v)
+    p <- 1L
+    q <- n
+    if (v[n] == v[1L]) {
+        q <- which(d != 0)[1L]
+        if (is.na(q)) return(if (strictly && n >= 2L) list(p = 1L, q = 2L, i = 1L))
+        p <- q
+        q <- q + 1L
+    }
+    up <- v[q] > v[p]
+    i <- if (strictly) which(if (up) d <= 0 else d >= 0)[1L]
+         else which(if (up) d < 0 else d > 0)[1L]
+    if (!is.na(i)) list(p = p, q = q, i = i, up = up)
+}
+
+## "it rises from x[1] = 3 to x[5] = 4 but falls from x[1] = 3 to x[2] = 1"
+describe_against <- function(w, v, name, kind) {
+    at <- function(k) sprintf("%s[%d] = %s", name, k, show_x(v[k], kind))
+    sprintf("it %s from %s to %s but %s from %s to %s",
+            if (w$up) "rises" else "falls", at(w$p), at(w$q),
+            if (w$up) "falls" else "rises", at(w$i), at(w$i + 1L))
+}
+
 ## The abscissas: finite, no NA, and (when `monotonic`) strictly ascending or
 ## descending, which also keeps two equal abscissas out of any window.
 ## With `columns`, y may be a matrix, a column per function, a row per abscissa.
-check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE) {
+## `hints` adds how to proceed, for the functions that have ties and na.rm.
+check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE,
+                            kind = NULL, hints = FALSE) {
+    if (hints && !is.numeric(x)) abscissa_numbers(x, xname, call)  # refuses, naming the times
     need_numeric(x, xname, call)
     need_numeric(y, yname, call)
+    if (columns && is.matrix(y)) {
+        if (nrow(y) != length(x)) check_lengths(x, y, xname, yname, call, columns)
+    } else if (length(x) != length(y)) check_lengths(x, y, xname, yname, call, columns)
+    if (anyNA(x)) {
+        i <- which(is.na(x))[1L]
+        refuse(call, "%s and %s must not contain NA or NaN: %s[%d] is %s%s",
+               xname, yname, xname, i, format(x[i]),
+               if (hints) " (na.rm = TRUE drops the incomplete pairs)" else "")
+    }
+    if (anyNA(y)) {
+        i <- which(is.na(y))[1L]
+        at <- if (is.matrix(y))
+            sprintf("%d, %d", (i - 1L) %% nrow(y) + 1L, (i - 1L) %/% nrow(y) + 1L) else i
+        refuse(call, "%s and %s must not contain NA or NaN: %s[%s] is %s%s",
+               xname, yname, yname, at, format(y[i]),
+               if (hints) " (na.rm = TRUE drops the incomplete pairs)" else "")
+    }
+    ## No NA is left, so the extremes tell whether an infinity is there.
+    if (length(x) && (min(x) == -Inf || max(x) == Inf)) {
+        i <- which(!is.finite(x))[1L]
+        refuse(call, "%s must be finite: %s[%d] is %s", xname, xname, i, num(x[i]))
+    }
+    ## is.unsorted looks without building the differences, needed only for
+    ## the message.
+    if (monotonic && length(x) >= 2L &&
+        is.unsorted(x, strictly = TRUE) && is.unsorted(rev(x), strictly = TRUE)) {
+        w <- first_against(x, strictly = TRUE)
+        if (x[w$i + 1L] == x[w$i])
+            refuse(call, "%s must be strictly monotonic: %s[%d] repeats %s[%d] = %s%s",
+                   xname, xname, w$i + 1L, xname, w$i, show_x(x[w$i], kind),
+                   if (hints) paste("; ties = mean merges each run of equal x into one point",
+                                    "with the mean of its y (or give another function)") else "")
+        refuse(call, "%s must be strictly increasing or decreasing: %s%s",
+               xname, describe_against(w, x, xname, kind),
+               if (hints) paste("; sort the table first (o <- order(x); x[o], y[o]),",
+                                "or give ties = mean, which sorts it and merges equal x") else "")
+    }
+}
+
+check_lengths <- function(x, y, xname, yname, call, columns) {
     if (columns && is.matrix(y)) {
         if (nrow(y) != length(x))
             refuse(call, "%s must have a row for each of %s: nrow(%s) is %d, length(%s) is %d",
@@ -32,38 +155,10 @@ check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE
     } else if (length(x) != length(y))
         refuse(call, "%s and %s must have the same length, not %d and %d",
                xname, yname, length(x), length(y))
-    if (anyNA(x)) {
-        i <- which(is.na(x))[1L]
-        refuse(call, "%s and %s must not contain NA or NaN: %s[%d] is %s",
-               xname, yname, xname, i, format(x[i]))
-    }
-    if (anyNA(y)) {
-        i <- which(is.na(y))[1L]
-        at <- if (is.matrix(y))
-            sprintf("%d, %d", (i - 1L) %% nrow(y) + 1L, (i - 1L) %/% nrow(y) + 1L) else i
-        refuse(call, "%s and %s must not contain NA or NaN: %s[%s] is %s",
-               xname, yname, yname, at, format(y[i]))
-    }
-    ## No NA is left, so the extremes tell whether an infinity is there.
-    if (length(x) && (min(x) == -Inf || max(x) == Inf)) {
-        i <- which(!is.finite(x))[1L]
-        refuse(call, "%s must be finite: %s[%d] is %s", xname, xname, i, num(x[i]))
-    }
-    n <- length(x)
-    ## is.unsorted looks without building the differences, needed only for
-    ## the message.
-    if (monotonic && n >= 2L &&
-        is.unsorted(x, strictly = TRUE) && is.unsorted(rev(x), strictly = TRUE)) {
-        d <- diff(x)
-        i <- if (x[n] > x[1L]) which(d <= 0)[1L] else which(d >= 0)[1L]
-        if (d[i] == 0)
-            refuse(call, "%s must be strictly monotonic: %s[%d] repeats %s[%d] = %s",
-                   xname, xname, i + 1L, xname, i, num(x[i]))
-        refuse(call, "%s must be strictly increasing or decreasing: %s[%d] = %s, %s[%d] = %s, %s[%d] = %s",
-               xname, xname, 1L, num(x[1L]), xname, i, num(x[i]),
-               xname, i + 1L, num(x[i + 1L]))
-    }
 }
+
+strictly_monotonic <- function(x)
+    length(x) < 2L || !is.unsorted(x, strictly = TRUE) || !is.unsorted(rev(x), strictly = TRUE)
 
 check_whole <- function(v, name, lo, hi, call) {
     if (!is.numeric(v) || length(v) != 1L || is.na(v) || v != trunc(v) || v < lo || v > hi)
@@ -73,31 +168,155 @@ check_whole <- function(v, name, lo, hi, call) {
 
 as_real <- function(v) if (is.double(v)) v else as.double(v)
 
-## A collapse found by the package's entry: (point, a, b), 1-based.
-refuse_collapse <- function(r, x, xname, x0, x0name, call) {
-    refuse(call, paste("%s[%d] = %s and %s[%d] = %s are too close to be told apart",
-                       "at %s[%d] = %s: their differences from it round to the same value"),
-           xname, r[2L], num(x[r[2L]]), xname, r[3L], num(x[r[3L]]),
-           x0name, r[1L], num(x0[r[1L]]))
+## A collapse found by the package's entry: (point, a, b), 1-based. A point
+## beyond the table is extrapolated; there it is the point's distance that
+## rounds the knots together, not the knots' spacing.
+refuse_collapse <- function(r, x, xname, x0, x0name, call, kind = NULL) {
+    knot <- function(k) sprintf("%s[%d] = %s", xname, k, show_x(x[k], kind))
+    point <- sprintf("%s[%d] = %s", x0name, r[1L], show_x(x0[r[1L]], kind))
+    p <- x0[r[1L]]
+    n <- length(x)
+    if (x0name == "x0" && (p < min(x[1L], x[n]) || p > max(x[1L], x[n])))
+        refuse(call, paste("%s is too far from the table [%s, %s] for outside = \"extrapolate\":",
+                           "its differences from %s and %s round to the same value"),
+               point, show_x(min(x[1L], x[n]), kind), show_x(max(x[1L], x[n]), kind),
+               knot(r[2L]), knot(r[3L]))
+    refuse(call, paste("%s and %s are too close to be told apart",
+                       "at %s: their differences from it round to the same value"),
+           knot(r[2L]), knot(r[3L]), point)
 }
 
 outside_rules <- c("error", "NA", "nearest", "extrapolate")
 
-## The rules for the low end and the high end, 0-based as the entry takes them.
+## The rules for the low end and the high end, 0-based as the entry takes
+## them, a number's end as "NA" with the number in `value` (NA elsewhere),
+## and the rules as the made function's environment shows them. Rules
+## written out in full, the common case, are looked up.
 parse_outside <- function(outside, call) {
-    i <- if (is.character(outside) && length(outside) %in% 1:2)
-        pmatch(outside, outside_rules, duplicates.ok = TRUE)
-    if (length(i) == 0L || anyNA(i))
-        refuse(call, paste("outside must be one value, or two for the low and the high end,",
-                           "each one of \"error\", \"NA\", \"nearest\" or \"extrapolate\", not %s"),
-               paste(deparse(outside), collapse = " "))
-    rep_len(i - 1L, 2L)
+    if (is.character(outside)) {
+        r <- if (length(outside) == 1L) rule_pairs[[outside]][[outside]]
+             else if (length(outside) == 2L) rule_pairs[[outside[1L]]][[outside[2L]]]
+        if (!is.null(r)) return(r)
+    }
+    if (is.character(outside) && length(outside) %in% 1:2 && !anyNA(outside)) {
+        i <- pmatch(outside, outside_rules, duplicates.ok = TRUE)
+        if (!anyNA(i)) return(rule_pairs[[i[1L]]][[i[length(i)]]])
+    } else if (length(outside) %in% 1:2 && (is.list(outside) || is.numeric(outside))) {
+        ends <- lapply(seq_along(outside), function(k) one_end(outside[[k]]))
+        if (!any(vapply(ends, is.null, NA))) {
+            ends <- rep_len(ends, 2L)
+            value <- c(ends[[1L]]$value, ends[[2L]]$value)
+            if (all(is.na(value))) return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
+            return(list(rules = c(ends[[1L]]$rule, ends[[2L]]$rule), value = value,
+                        constant = !is.na(value), any_constant = TRUE,
+                        shown = list(ends[[1L]]$shown, ends[[2L]]$shown)))
+        }
+    }
+    refuse(call, paste("outside must be one value, or two for the low and the high end,",
+                       "each one of \"error\", \"NA\", \"nearest\" or \"extrapolate\"",
+                       "or a number (a list for both kinds: list(\"nearest\", 0)), not %s"),
+           paste(deparse(outside), collapse = " "))
+}
+rules_only <- function(rules)
+    list(rules = rules, value = c(NA_real_, NA_real_), constant = c(FALSE, FALSE),
+         any_constant = FALSE, shown = outside_rules[rules + 1L])
+rule_pairs <- lapply(1:4, function(lo) {
+    hi <- lapply(1:4, function(hi) rules_only(c(lo, hi) - 1L))
+    names(hi) <- outside_rules
+    hi
+})
+names(rule_pairs) <- outside_rules
+
+## One end's rule, or its number; NULL if it is neither.
+one_end <- function(v) {
+    if (length(v) != 1L || is.na(v)) return(NULL)
+    if (is.character(v)) {
+        i <- pmatch(v, outside_rules)
+        if (!is.na(i)) return(list(rule = i - 1L, value = NA_real_, shown = outside_rules[i]))
+    } else if (is.numeric(v) && !is.object(v))
+        return(list(rule = 1L, value = as.double(v), shown = as.double(v)))
+    NULL
+}
+
+## ties: "error", or a function of a run's ordinates (or its name).
+parse_ties <- function(ties, call) {
+    if (identical(ties, "error")) return(NULL)
+    f <- if (is.function(ties)) ties
+         else if (is.character(ties) && length(ties) == 1L && !is.na(ties))
+             tryCatch(match.fun(ties), error = function(e) NULL)
+    if (is.null(f))
+        refuse(call, "ties must be \"error\", or a function such as mean or its name, not %s",
+               paste(deparse(ties), collapse = " "))
+    f
+}
+
+## A table with its runs of equal x merged, as approx(ties = f) merges
+## them. One already strictly monotonic is left as it is, and one monotonic
+## with runs keeps its direction, so that ties never changes the result of a
+## table that needs none; any other is sorted into increasing x.
+merge_ties <- function(x, y, f, kind, call) {
+    if (strictly_monotonic(x)) return(list(x = x, y = y))
+    if (is.unsorted(x) && is.unsorted(rev(x))) {
+        o <- order(x)
+        x <- x[o]
+        y <- if (is.matrix(y)) y[o, , drop = FALSE] else y[o]
+    }
+    n <- length(x)
+    first <- which(c(TRUE, x[-1L] != x[-n]))
+    len <- diff(c(first, n + 1L))
+    cols <- if (is.matrix(y)) ncol(y) else 1L
+    yy <- matrix(as.double(y), n)
+    for (r in which(len > 1L)) {
+        run <- first[r] + seq_len(len[r]) - 1L
+        for (c in seq_len(cols)) {
+            v <- f(yy[run, c])
+            if (!is.numeric(v) || length(v) != 1L || is.na(v))
+                refuse(call, "ties must give one number for each run of equal x, not %s (at x = %s)",
+                       paste(deparse(v), collapse = " "), show_x(x[first[r]], kind))
+            yy[first[r], c] <- v
+        }
+    }
+    x <- x[first]
+    y <- if (is.matrix(y)) {
+        m <- yy[first, , drop = FALSE]
+        dimnames(m) <- list(NULL, colnames(y))
+        m
+    } else yy[first, 1L]
+    list(x = x, y = y)
 }
 
 ## A checked table: everything a call needs, so that a call makes no pass
 ## over the table.
-make_table <- function(x, y, order, outside, call) {
-    check_abscissas(x, y, "x", "y", call, monotonic = TRUE, columns = TRUE)
+## Plain numbers without ties or na.rm take no step beyond the checks
+## that every table needs.
+make_table <- function(x, y, order, outside, ties, na.rm, call) {
+    kind <- NULL
+    if (is.object(x)) {
+        kind <- time_kind(x)
+        x <- abscissa_numbers(x, "x", call)
+    }
+    ## Primitives only on the common path: a closure call costs as much as
+    ## a small table's checks.
+    if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm) || na.rm) {
+        need_flag(na.rm, "na.rm", call)
+        if (!is.numeric(x)) abscissa_numbers(x, "x", call)  # refuses, naming the times
+        need_numeric(y, "y", call)
+        check_lengths(x, y, "x", "y", call, columns = TRUE)
+        keep <- !is.na(x) & (if (is.matrix(y)) !rowSums(is.na(y)) else !is.na(y))
+        if (!all(keep)) {
+            x <- x[keep]
+            y <- if (is.matrix(y)) y[keep, , drop = FALSE] else y[keep]
+        }
+    }
+    f <- if (!is.character(ties) || length(ties) != 1L || is.na(ties) || ties != "error")
+        parse_ties(ties, call)
+    check_abscissas(x, y, "x", "y", call, monotonic = is.null(f), columns = TRUE,
+                    kind = kind, hints = TRUE)
+    if (!is.null(f)) {
+        merged <- merge_ties(x, y, f, kind, call)
+        x <- merged$x
+        y <- merged$y
+    }
     n <- length(x)
     if (n < 2L)
         refuse(call, "the table needs at least 2 points, not %d", n)
@@ -105,15 +324,14 @@ make_table <- function(x, y, order, outside, call) {
     if (order + 1 > n)
         refuse(call, "order %d needs %d table points, the table has %d",
                as.integer(order), as.integer(order) + 1L, n)
-    rules <- parse_outside(outside, call)
+    ends <- parse_outside(outside, call)
     x <- as_real(x)
     order <- as.integer(order)
     ## storage.mode keeps a matrix's dimensions and names, which as.double()
     ## would drop; a vector is one column.
     yy <- y
     if (!is.double(yy)) storage.mode(yy) <- "double"
-    list(x = x, y = yy, order = order, rules = rules,
-         outside = outside_rules[rules + 1L])
+    list(x = x, y = yy, order = order, rules = ends$rules, kind = kind, ends = ends)
 }
 
 need_flag <- function(v, name, call) {
@@ -123,9 +341,9 @@ need_flag <- function(v, name, call) {
 
 ## Values at x0 of a table from make_table, with their estimates if `error`.
 evaluate_table <- function(tab, x0, error, call) {
-    need_numeric(x0, "x0", call)
+    if (!is.double(x0) || is.object(x0) || length(x0) > max_count)
+        x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind)
     need_flag(error, "error", call)
-    x0 <- as_real(x0)
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
@@ -134,10 +352,25 @@ evaluate_table <- function(tab, x0, error, call) {
         x <- tab$x
         n <- length(x)
         refuse(call, paste("x0[%d] = %s lies outside the table [%s, %s]",
-                           "(outside = \"NA\", \"nearest\" or \"extrapolate\" takes it)"),
-               r, num(x0[r]), num(min(x[1L], x[n])), num(max(x[1L], x[n])))
+                           "(outside = \"NA\", \"nearest\", \"extrapolate\" or a number takes it)"),
+               r, show_x(x0[r], tab$kind), show_x(min(x[1L], x[n]), tab$kind),
+               show_x(max(x[1L], x[n]), tab$kind))
     }
-    if (is.integer(r)) refuse_collapse(r, tab$x, "x", x0, "x0", call)
+    if (is.integer(r)) refuse_collapse(r, tab$x, "x", x0, "x0", call, tab$kind)
+    v <- r[[1L]]
+    ## A number beyond an end: the entry gave NA there, and no estimate.
+    if (tab$ends$any_constant) {
+        x <- tab$x
+        n <- length(x)
+        for (end in which(tab$ends$constant)) {
+            beyond <- which(if (end == 1L) x0 < min(x[1L], x[n]) else x0 > max(x[1L], x[n]))
+            if (length(beyond)) {
+                rows <- rep(beyond, cols) + rep((seq_len(cols) - 1L) * length(x0),
+                                                each = length(beyond))
+                v[rows] <- tab$ends$value[end]
+            }
+        }
+    }
     shape <- function(v) {
         if (matrix_y) {
             dim(v) <- c(length(x0), cols)
@@ -145,17 +378,19 @@ evaluate_table <- function(tab, x0, error, call) {
         }
         v
     }
-    if (error) list(y = shape(r[[1L]]), dy = shape(r[[2L]])) else shape(r[[1L]])
+    if (error) list(y = shape(v), dy = shape(r[[2L]])) else shape(v)
 }
 
-nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE) {
+nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE,
+                   ties = "error", na.rm = FALSE) {
     call <- sys.call()
-    evaluate_table(make_table(x, y, order, outside, call), x0, error, call)
+    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, call)
 }
 
-nevtabfun <- function(x, y, order = 3, outside = "error") {
-    tab <- make_table(x, y, order, outside, sys.call())
-    table_function(tab$x, tab$y, tab$order, tab$outside, tab)
+nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
+    tab <- make_table(x, y, order, outside, ties, na.rm, sys.call())
+    table_function(if (is.null(tab$kind)) tab$x else as_class(tab$x, tab$kind),
+                   tab$y, tab$order, tab$ends$shown, tab)
 }
 
 ## The made function's environment holds the table as approxfun()'s does
@@ -168,14 +403,20 @@ table_function <- function(x, y, order, outside, tab) {
 
 print.nevtabfun <- function(x, ...) {
     e <- environment(x)
-    n <- length(e$x)
-    cols <- if (is.matrix(e$y)) ncol(e$y) else 1L
+    tab <- e$tab
+    n <- length(tab$x)
+    cols <- if (is.matrix(tab$y)) ncol(tab$y) else 1L
+    rule <- function(k) {
+        v <- e$outside[[k]]
+        if (is.character(v)) sprintf("\"%s\"", v) else num(v)
+    }
     cat(sprintf("Neville interpolation of order %d in a table of %d points, x from %s to %s",
-                e$order, n, num(e$x[1L]), num(e$x[n])), "\n", sep = "")
+                tab$order, n, show_x(tab$x[1L], tab$kind), show_x(tab$x[n], tab$kind)),
+        "\n", sep = "")
     cat(sprintf("%d %s; outside the table: %s\n", cols,
                 if (cols == 1L) "function" else "functions",
-                if (e$outside[1L] == e$outside[2L]) sprintf("\"%s\"", e$outside[1L])
-                else sprintf("\"%s\" below, \"%s\" above", e$outside[1L], e$outside[2L])))
+                if (identical(e$outside[[1L]], e$outside[[2L]])) rule(1L)
+                else sprintf("%s below, %s above", rule(1L), rule(2L))))
     cat("Call it as f(x0) for the values, f(x0, error = TRUE) for list(y, dy).\n")
     invisible(x)
 }
@@ -185,6 +426,13 @@ huntf <- function(xx, x, guess = 0L) {
     need_numeric(xx, "xx", call)
     need_numeric(x, "x", call)
     check_whole(guess, "guess", -max_count, max_count, call)
+    if (anyNA(xx)) {
+        i <- which(is.na(xx))[1L]
+        refuse(call, "xx must not contain NA or NaN: xx[%d] is %s", i, format(xx[i]))
+    }
+    if (is.unsorted(xx) && is.unsorted(rev(xx)))
+        refuse(call, "xx must rise or fall throughout: %s",
+               describe_against(first_against(xx, strictly = FALSE), xx, "xx", NULL))
     .Call(C_hunt, as_real(xx), as_real(x), as.integer(guess))
 }
 

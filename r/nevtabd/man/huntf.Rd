@@ -10,8 +10,9 @@
 huntf(xx, x, guess = 0L)
 }
 \arguments{
-  \item{xx}{numeric table, ascending or descending; the direction is taken
-    from its two ends.}
+  \item{xx}{numeric table without \code{NA}, rising or falling throughout
+    (repeated entries are searched through); the direction is taken from
+    its two ends.}
   \item{x}{numeric values to locate.}
   \item{guess}{a whole number, the bracket to hunt from; one outside
     \code{1:length(xx)} means no guess (plain bisection). The same guess is
@@ -20,7 +21,9 @@ huntf(xx, x, guess = 0L)
 \details{
   The search hunts outward from the guess with steps that double, then
   bisects. At a table entry the answer depends on the path: hunting upward
-  tests \code{x >= xx[j]}, bisection \code{x > xx[j]}.
+  tests \code{x >= xx[j]}, bisection \code{x > xx[j]}. This is the
+  library's routine as it is; \code{\link{nevtab}} gives a point equal to
+  a knot the bracket that starts there, whatever the path.
 }
 \value{
   An integer vector as long as \code{x}, \code{NA} where \code{x} is

@@ -7,28 +7,52 @@
   request each value's error estimate.
 }
 \usage{
-nevtab(x, y, x0, order = 3, outside = "error", error = FALSE)
+nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
+       ties = "error", na.rm = FALSE)
 }
 \arguments{
-  \item{x}{numeric abscissas of the table, finite and strictly increasing or
-    strictly decreasing, at least \code{order + 1} of them.}
+  \item{x}{abscissas of the table, finite and strictly increasing or
+    strictly decreasing (see \code{ties} for others), at least
+    \code{order + 1} of them: numbers, or dates or times (\code{Date},
+    \code{POSIXct} or \code{POSIXlt}, \code{difftime}), compared as the
+    numbers they hold, as \code{\link{approx}} compares them.}
   \item{y}{numeric ordinates without \code{NA}: a vector as long as
     \code{x}, or a matrix with a row for each abscissa and a column for
     each function of the same table.}
-  \item{x0}{numeric points at which to interpolate, in any order; a sorted
-    batch is located fastest.}
+  \item{x0}{points at which to interpolate, in any order: numbers, or
+    dates or times of the same class as \code{x} (a \code{difftime} is
+    taken in \code{x}'s units). Plain numbers are compared with the
+    numbers of dates or times, and dates or times with a table of plain
+    numbers as their numbers, as \code{\link{approx}} does.}
   \item{order}{degree of the polynomial, a whole number from 0 to 9. Order 0
-    gives the ordinate at the first index of the point's bracket, order 1 is
-    linear interpolation.}
+    gives the ordinate at the first index of the point's bracket (at a knot,
+    that knot's), order 1 is linear interpolation.}
   \item{outside}{what a point beyond the table gives: \code{"error"} (the
     default) refuses it, \code{"NA"} gives \code{NA} as
     \code{\link{approx}} does, \code{"nearest"} the ordinate at the nearer
-    end of the table (as \code{approx(rule = 2)}), and
-    \code{"extrapolate"} the value of the end window's polynomial, Neville's
-    algorithm continued past the end. One value for both ends, or two: the
-    first for points below \code{min(x)}, the second for points above
-    \code{max(x)}, whichever way the table runs. Abbreviations are taken.}
+    end of the table (as \code{approx(rule = 2)}), \code{"extrapolate"}
+    the value of the end window's polynomial, Neville's algorithm continued
+    past the end, and a number that number (as \code{approx}'s
+    \code{yleft} and \code{yright}), in every column. One value for both
+    ends, or two: the first for points below \code{min(x)}, the second for
+    points above \code{max(x)}, whichever way the table runs. A rule and a
+    number together are a list, \code{list("nearest", 0)}. Abbreviations
+    are taken.}
   \item{error}{\code{TRUE} for each value's error estimate beside it.}
+  \item{ties}{\code{"error"} (the default) refuses a table whose abscissas
+    are not strictly monotonic, naming the first pair out of order. A
+    function of a vector, such as \code{mean}, or its name, merges each run
+    of equal abscissas into one point whose ordinate is that function of
+    the run's ordinates (column by column for a matrix \code{y}), as
+    \code{approx(ties = mean)} does; a table that is not monotonic is
+    sorted into increasing \code{x} first. A table already strictly
+    monotonic is used as it is, and a monotonic one with runs keeps its
+    direction, so \code{ties} changes no result of a table that the default
+    takes.}
+  \item{na.rm}{\code{FALSE} (the default) refuses \code{NA} and \code{NaN}
+    in \code{x} and \code{y}; \code{TRUE} drops the incomplete pairs (for
+    a matrix \code{y}, each row with an \code{NA}) before anything else,
+    as \code{approx(na.rm = TRUE)} does.}
 }
 \details{
   Each point is located by a hunting search that starts from the bracket of
@@ -36,36 +60,55 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE)
   \code{order + 1} table points starts \code{order \%/\% 2} points before the
   bracket's first index and is shifted inwards at the ends of the table; the
   polynomial through it is evaluated by Neville's algorithm, exactly as
-  \code{\link{polint}} does on the window. At a table abscissa, order 0
-  depends on how the bracket was reached, so the same point can give two
-  values in one batch.
+  \code{\link{polint}} does on the window.
+
+  \subsection{The batch changes no point's answer}{
+    Each point's value and estimate are, bit for bit, those of the point
+    alone: the other points of the call, their number and their order
+    change nothing. Between two knots the bracket is the one that holds the
+    point. A point equal to a knot takes the bracket that starts at that
+    knot, so every order gives exactly that knot's ordinate there, the last
+    knot included, with an estimate of zero from order 1 on.
+
+    This is where \code{nevtab} differs from the library's routine
+    \code{nevtab_}: there a point equal to a knot takes the bracket its
+    search reaches, which depends on where the search started, so order 0
+    can give the previous knot's ordinate, and the same point two values in
+    one batch. From order 1 on the values agree.
+
+    At an even order the window has one point more on the side of the
+    table's lower index than on the other. The same data stored in reverse
+    (\code{rev(x)}, \code{rev(y)}) therefore can give other values between
+    the knots at even orders: this is the routines' rule, and it is kept.
+  }
 
   The error estimate \code{dy} is the last correction that Neville's
   tableau adds to the value, the \code{dy} that \code{\link{polint}} gives
   for the point's window: the difference between the value and that of a
   polynomial one degree lower through all but one of the window's points.
   It is a guide to the size of the error, not a bound (see the vignette
-  \dQuote{Choosing an order}). Order 0 makes no correction and a
-  \code{"nearest"} point no tableau: their \code{dy} is \code{NA}.
+  \dQuote{Choosing an order}). Order 0 makes no correction, and a point
+  given \code{"nearest"} or a number has no tableau: their \code{dy} is
+  \code{NA}.
 
   With a matrix \code{y} the brackets and windows are found once for all
   its columns, and each column of the result is, bit for bit, what
   \code{nevtab} gives for that column alone.
 
   \code{NA} and \code{NaN} points give \code{NA}, whatever \code{outside}
-  says, and are left out of the batch, as are points beyond the table;
-  the others are located one after the other as in one call. There is no
-  limit on the size of the table or the batch beyond R's own. Extrapolating
-  to \code{-Inf} or \code{Inf} gives \code{NaN} from order 1 on, as the
-  tableau's arithmetic does.
+  says. There is no limit on the size of the table or the batch beyond R's
+  own. Extrapolating to \code{-Inf} or \code{Inf} gives \code{NaN} from
+  order 1 on, as the tableau's arithmetic does.
 
   Every argument is checked before the work, and anything the compiled
   library would refuse by ending the process (lengths that differ, a table
   too short for the order, an order above 9, points outside the table,
   \code{NA} in the table, a table that is not strictly monotonic, or
-  abscissas so close that the tableau cannot tell them apart at a point,
-  which can also happen far beyond the table when extrapolating) is an
-  ordinary R error instead, naming the argument.
+  abscissas so close that the tableau cannot tell them apart at a point)
+  is an ordinary R error instead, naming the argument. Far beyond the
+  table, extrapolation meets the same limit for any table: the point's
+  distance rounds its differences from two knots together, and the error
+  says the point is too far for \code{"extrapolate"}.
 }
 \value{
   With \code{error = FALSE}, the values: a numeric vector as long as
@@ -75,6 +118,7 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE)
   estimates, as \code{\link{polint}} gives.
 }
 \seealso{\code{\link{nevtabfun}} for a function of \code{x0};
+  \code{\link{nevtabd-package}} for an overview;
   \code{\link{approx}}, \code{\link{spline}}, \code{\link{polint}},
   \code{\link{huntf}}.}
 \examples{
@@ -82,17 +126,22 @@ x <- 1:5
 nevtab(x, x^2, c(2.5, 4.5, 1, 5), order = 2)  # 6.25 20.25 1 25
 nevtab(x, x^2, 2.5, order = 1)                # 6.5, as approx()
 
-## Beyond the table: NA, the end ordinate, or the end polynomial
+## Beyond the table: NA, the end ordinate, the end polynomial, a number
 nevtab(x, x^2, c(0, 2.5, NA), order = 2, outside = "NA")
 nevtab(x, x^2, c(0, 7), order = 2, outside = "nearest")      # 1 25
 nevtab(x, x^2, c(0, 7), order = 2, outside = "extrapolate")  # 0 49
-nevtab(x, x^2, c(0, 7), order = 1, outside = c("NA", "extrapolate"))
+nevtab(x, x^2, c(0, 7), order = 2, outside = list("nearest", 0))  # 1 0
 
 ## Each value's error estimate, polint()'s dy on its window
 nevtab(x, sqrt(x), c(1.5, 2.5), order = 2, error = TRUE)
 
 ## Several functions of one table: one column each
 nevtab(x, cbind(square = x^2, root = sqrt(x)), c(1.5, 4.5), order = 2)
+
+## Dates, and a table with a repeated and a missing reading
+day <- as.Date("2024-03-01") + c(0, 2, 2, 5, 9, 12)
+level <- c(4.1, 3.8, 4.0, NA, 5.2, 5.9)
+nevtab(day, level, as.Date("2024-03-08"), order = 2, ties = mean, na.rm = TRUE)
 
 ## Vapour pressure of mercury on a fine grid
 t <- seq(0, 360, by = 0.5)
@@ -101,5 +150,6 @@ range(p)
 
 ## A mistake is an R error, not the end of the session
 try(nevtab(x, x^2, 6))
+try(nevtab(c(3, 1, 2, 5, 4), x^2, 2))
 }
 \keyword{math}

@@ -8,34 +8,43 @@
   and \code{\link{splinefun}}.
 }
 \usage{
-nevtabfun(x, y, order = 3, outside = "error")
+nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
 
 \method{print}{nevtabfun}(x, \dots)
 }
 \arguments{
-  \item{x}{numeric abscissas of the table, finite and strictly increasing or
-    strictly decreasing, at least \code{order + 1} of them; for
-    \code{print}, a function made by \code{nevtabfun}.}
+  \item{x}{abscissas of the table, numbers or dates or times, as in
+    \code{\link{nevtab}}; for \code{print}, a function made by
+    \code{nevtabfun}.}
   \item{y}{numeric ordinates: a vector as long as \code{x}, or a matrix with
     a row for each abscissa and a column for each function.}
   \item{order}{degree of the polynomial, a whole number from 0 to 9.}
   \item{outside}{what a point beyond the table gives, for both ends or (two
     values) for the low and the high end: \code{"error"}, \code{"NA"},
-    \code{"nearest"} or \code{"extrapolate"}, as in \code{\link{nevtab}}.}
+    \code{"nearest"}, \code{"extrapolate"} or a number, as in
+    \code{\link{nevtab}}.}
+  \item{ties}{\code{"error"}, or a function (or its name) that merges each
+    run of equal abscissas, as in \code{\link{nevtab}}.}
+  \item{na.rm}{\code{TRUE} to drop the pairs with \code{NA}, as in
+    \code{\link{nevtab}}.}
   \item{\dots}{ignored.}
 }
 \details{
   The table is checked when the function is made (lengths, \code{NA},
   strict monotonicity, the order, and which windows hold abscissas so close
-  that the tableau could fail to tell them apart), so a call checks only its
-  points and makes no pass over the table. The function keeps its own copy
-  of the table: changing the vectors it was made from later does not change
-  it. Its environment holds \code{x}, \code{y}, \code{order} and
-  \code{outside}, as \code{approxfun}'s holds its table.
+  that the tableau could fail to tell them apart), and merged and cleaned
+  as \code{ties} and \code{na.rm} say, so a call checks only its points
+  and makes no pass over the table. The function keeps its own copy of the
+  table: changing the vectors it was made from later does not change it.
+  Its environment holds \code{x} (in the class it was given, after
+  \code{ties} and \code{na.rm}), \code{y}, \code{order} and
+  \code{outside} (two rules, a list when an end is a number), as
+  \code{approxfun}'s holds its table.
 
   The made function has the arguments \code{x0}, the points, and
   \code{error = FALSE}; its results are bit for bit those of
-  \code{nevtab(x, y, x0, order, outside, error)}.
+  \code{nevtab(x, y, x0, order, outside, error, ties, na.rm)}, and, as
+  there, a point's result does not depend on the other points of the call.
 }
 \value{
   A function of class \code{"nevtabfun"}: \code{f(x0)} gives the values,
@@ -53,5 +62,11 @@ f(c(25, 150), error = TRUE)
 curve(f(x), 0, 360, log = "y", ylab = "pressure (mm Hg)")
 points(pressure)
 environment(f)$order
+
+## A time series, zero before it starts
+at <- as.POSIXct("2024-06-01 06:00", tz = "UTC") + 3600 * c(0, 1, 2, 4, 7)
+g <- nevtabfun(at, c(12, 15, 19, 24, 22), order = 2, outside = list(0, "nearest"))
+g
+g(as.POSIXct("2024-06-01 09:30", tz = "UTC") + 3600 * c(-5, 0, 8))
 }
 \keyword{math}

@@ -1,1 +1,2 @@
-tinytest::test_package("nevtabd")
+## tinytest is only suggested: without it the tests are skipped, not failed.
+if (requireNamespace("tinytest", quietly = TRUE)) tinytest::test_package("nevtabd")

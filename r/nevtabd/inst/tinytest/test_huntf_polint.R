@@ -14,7 +14,8 @@ for (b in brackets) for (g in b[[2]])
                      info = sprintf("x %g guess %g", b[[1]], g))
 expect_identical(huntf(xx, c(4.5, NA, NaN, 0)), c(4L, NA, NA, 0L))
 expect_identical(huntf(8:1, 4.5), 4L)
-expect_identical(huntf(c(1, 5, 1), 2), 2L)   # equal ends count as descending
+expect_identical(huntf(c(1, 1, 1), 2), 0L)   # equal ends count as descending
+expect_identical(huntf(c(1, 2, 2, 3), 2.5), 3L)  # repeats are searched through
 expect_identical(huntf(numeric(0), 1), 0L)   # no bracket exists
 expect_identical(huntf(2, c(1, 3), guess = 1), c(1L, 0L))  # one entry: descending
 

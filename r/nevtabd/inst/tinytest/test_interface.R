@@ -128,7 +128,7 @@ expect_true(any(grepl("\"nearest\" below, \"extrapolate\" above", capture.output
 expect_true(any(grepl("3 functions", capture.output(print(f)))))
 ## Its refusals name the made function's call and argument.
 expect_error(g(7), "x0\\[1\\] = 7 lies outside the table \\[1, 5\\]")
-expect_error(g("a"), "x0 must be numeric, not character")
+expect_error(g("a"), "x0 must be numeric, or dates or times .*, not character")
 expect_error(g(2, error = NA), "error must be TRUE or FALSE")
 expect_identical(conditionCall(tryCatch(g(7), error = identity)), quote(g(7)))
 
@@ -138,7 +138,11 @@ refused <- list(
     list(quote(nevtab(sq_x, sq_y, 2, outside = "e")), "not \"e\""),           # ambiguous
     list(quote(nevtab(sq_x, sq_y, 2, outside = c("NA", "NA", "NA"))), "outside must be"),
     list(quote(nevtab(sq_x, sq_y, 2, outside = NA)), "outside must be"),
-    list(quote(nevtab(sq_x, sq_y, 2, outside = 2)), "outside must be"),
+    list(quote(nevtab(sq_x, sq_y, 2, outside = NA_character_)), "not NA_character_"),
+    list(quote(nevtab(sq_x, sq_y, 2, outside = c(0, NA))), "outside must be"),
+    list(quote(nevtab(sq_x, sq_y, 2, outside = c("nearest", "0"))), "list\\(\"nearest\", 0\\)"),
+    list(quote(nevtab(sq_x, sq_y, 2, outside = list("NA", 1:2))), "outside must be"),
+    list(quote(nevtab(sq_x, sq_y, 2, outside = TRUE)), "outside must be"),
     list(quote(nevtab(sq_x, sq_y, 2, outside = character(0))), "outside must be"),
     list(quote(nevtabfun(sq_x, sq_y, outside = "up")), "outside must be"),
     list(quote(nevtab(sq_x, sq_y, 2, error = "yes")), "error must be TRUE or FALSE"),
@@ -148,10 +152,11 @@ refused <- list(
     list(quote(polint(1:3, matrix(1:6, 3), 2)), "xa and ya must have the same length, not 3 and 6"),
     list(quote(nevtabfun(sq_x, sq_y, order = 7)), "order 7 needs 8 table points"),
     list(quote(nevtabfun(c(1, 3, 2), 1:3)), "strictly increasing or decreasing"),
-    ## The end window's tableau collapses far away, as inside near-equal knots.
+    ## The end window's tableau collapses far away: the point is to blame.
     list(quote(nevtab(1:3, 1:3, 1e300, order = 1, outside = "extrapolate")),
-         "x\\[2\\] = 2 and x\\[3\\] = 3 are too close to be told apart at x0\\[1\\] = 1e\\+300"),
+         paste("x0\\[1\\] = 1e\\+300 is too far from the table \\[1, 3\\] for outside = \"extrapolate\":",
+               "its differences from x\\[2\\] = 2 and x\\[3\\] = 3 round to the same value")),
     list(quote(nevtabfun(1:3, 1:3, order = 2, outside = "extrapolate")(c(2, -1e300))),
-         "x\\[1\\] = 1 and x\\[2\\] = 2 are too close to be told apart at x0\\[2\\]")
+         "x0\\[2\\] = -1e\\+300 is too far from the table .* from x\\[1\\] = 1 and x\\[2\\] = 2")
 )
 for (r in refused) expect_error(eval(r[[1]]), pattern = r[[2]], info = deparse(r[[1]]))

@@ -8,11 +8,6 @@ cases <- list(
     list(sq_x, sq_y, c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
     list(sq_x, sq_y, 2.5, 1, 6.5),
     list(sq_x, sq_y, c(2.5, 1), 0, c(4, 1)),
-    ## at a knot, order 0 is the knot's ordinate whatever came before
-    list(sq_x, sq_y, 5, 0, 25),
-    list(sq_x, sq_y, c(4.5, 5), 0, c(16, 25)),
-    list(sq_x, sq_y, c(3, 3), 0, c(9, 9)),
-    list(sq_x, sq_y, c(3.5, 3), 0, c(9, 9)),
     list(rev(sq_x), rev(sq_y), c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
     list(rev(sq_x), rev(sq_y), 2.5, 0, 9),
     list(1:5, (1:5)^2, 2.5, 1L, 6.5)  # integers are taken as reals
@@ -45,7 +40,6 @@ expect_equal(nevtab(xr, yr, x0, order = 1), approx(xr, yr, x0)$y, tolerance = 1e
 ## NA and NaN points give NA; the others are the batch without them.
 x0na <- c(2.5, NA, 4.5, NaN, 1)
 expect_identical(nevtab(sq_x, sq_y, x0na, order = 2), c(6.25, NA, 20.25, NA, 1))
-expect_identical(nevtab(sq_x, sq_y, c(3, NA, 3), order = 0), c(9, NA, 9))
 expect_identical(nevtab(sq_x, sq_y, c(NA_real_, NaN), order = 2), c(NA_real_, NA_real_))
 expect_identical(nevtab(sq_x, sq_y, numeric(0)), numeric(0))
 

@@ -19,10 +19,10 @@ refused <- list(
     list(quote(nevtab(sq_x, sq_y, 5.000000000000001)), "x0\\[1\\] = 5.0000000000000009 lies outside"),
     list(quote(nevtab(sq_x, sq_y, -Inf)), "outside"),
     list(quote(nevtab(rev(sq_x), sq_y, 0x1.fffffffffffffp-1)), "outside the table"),
-    list(quote(nevtab(sq_x, sq_y, "2.5")), "x0 must be numeric, not character"),
+    list(quote(nevtab(sq_x, sq_y, "2.5")), "x0 must be numeric, or dates or times \\(Date, POSIXct, difftime\\), not character"),
     list(quote(nevtab(as.character(sq_x), sq_y, 2.5)), "x must be numeric"),
     list(quote(nevtab(sq_x, factor(sq_y), 2.5)), "y must be numeric, not factor"),
-    list(quote(nevtab(sq_x, sq_y, NULL)), "x0 must be numeric, not NULL"),
+    list(quote(nevtab(sq_x, sq_y, NULL)), "x0 must be numeric, or dates or times .*, not NULL"),
     list(quote(nevtab(c(1, 2, NA, 4, 5), sq_y, 2.5)), "must not contain NA or NaN: x\\[3\\] is NA"),
     list(quote(nevtab(sq_x, c(1, 4, NaN, 16, 25), 2.5)), "y\\[3\\] is NaN"),
     list(quote(nevtab(c(1, 2, 3, 4, Inf), sq_y, 2.5)), "x must be finite: x\\[5\\] is Inf"),
@@ -31,6 +31,16 @@ refused <- list(
     list(quote(nevtab(c(1, 3, 2, 4, 5), sq_y, 2.5)), "strictly increasing or decreasing"),
     list(quote(nevtab(c(1, 2, 3, 4, 1), sq_y, 1.5)), "strictly increasing or decreasing"),
     list(quote(nevtab(c(1, 1), c(1, 2), 1, order = 0)), "repeats"),
+    ## The first step against the table's direction, and the ways out
+    list(quote(nevtab(c(3, 1, 2, 5, 4), 1:5, 2)),
+         paste("it rises from x\\[1\\] = 3 to x\\[5\\] = 4 but falls from x\\[1\\] = 3 to x\\[2\\] = 1;",
+               "sort the table first .*or give ties = mean")),
+    list(quote(nevtab(c(9, 8, 8.5, 7), 1:4, 8)),
+         "it falls from x\\[1\\] = 9 to x\\[4\\] = 7 but rises from x\\[2\\] = 8 to x\\[3\\] = 8.5"),
+    list(quote(nevtab(c(1, 2, 3, 4, 1), sq_y, 1.5)),
+         "it rises from x\\[1\\] = 1 to x\\[2\\] = 2 but falls from x\\[4\\] = 4 to x\\[5\\] = 1"),
+    list(quote(nevtab(c(1, 2, 2, 4, 5), sq_y, 2.5)), "repeats x\\[2\\] = 2; ties = mean merges"),
+    list(quote(nevtab(c(1, 2, NA, 4, 5), sq_y, 2.5)), "x\\[3\\] is NA \\(na.rm = TRUE drops"),
     ## Distinct abscissas that the tableau's subtraction rounds together
     list(quote(nevtab(c(1e-20, 2e-20, 1), c(1, 2, 3), 1, order = 2)),
          "x\\[1\\] = 1e-20 and x\\[2\\] = 2e-20 are too close to be told apart at x0\\[1\\] = 1"),
@@ -45,6 +55,10 @@ refused <- list(
     list(quote(polint(c(1, NA), 1:2, 1)), "NA"),
     list(quote(polint(1:3, 1:3, "a")), "x must be numeric"),
     list(quote(huntf(1:8, "a")), "x must be numeric"),
+    list(quote(huntf(c(1, NA, 3, 4), 2.5)), "xx must not contain NA or NaN: xx\\[2\\] is NA"),
+    list(quote(huntf(c(1, 5, 1), 2)),
+         "xx must rise or fall throughout: it rises from xx\\[1\\] = 1 to xx\\[2\\] = 5 but falls"),
+    list(quote(huntf(c(4, 3, 3, 3.5), 2)), "it falls from xx\\[1\\] = 4 to xx\\[4\\] = 3.5 but rises"),
     list(quote(huntf(1:8, 4, guess = 1.5)), "guess must be a single whole number"),
     list(quote(huntf(1:8, 4, guess = NA)), "guess must be"),
     list(quote(huntf(1:8, 4, guess = 2^31)), "guess must be")
@@ -52,6 +66,8 @@ refused <- list(
 for (r in refused) {
     expect_error(eval(r[[1]]), pattern = r[[2]], info = deparse(r[[1]]))
 }
+## polint has neither na.rm nor ties to suggest.
+expect_false(grepl("na.rm", tryCatch(polint(c(1, NA), 1:2, 1), error = conditionMessage)))
 
 ## The near-collapse table is served where its differences stay apart.
 expect_identical(nevtab(c(1e-20, 2e-20, 1), c(1, 2, 3), 1e-20, order = 2), 1)
@@ -59,3 +75,20 @@ expect_identical(nevtab(c(1e-20, 2e-20, 1), c(1, 2, 3), 1, order = 1), 3)
 ## A log-spaced table over many decades, at every order.
 lx <- 10^seq(-12, 0, by = 0.5)
 for (ord in 0:9) expect_true(all(is.finite(nevtab(lx, log10(lx), c(1e-12, 3e-7, 0.5, 1), order = ord))))
+
+## A function whose table was edited behind its back is refused by the
+## compiled entry, never read beyond its vectors.
+edits <- list(
+    function(tab) { tab$x <- c(1, 2); tab },
+    function(tab) { tab$y <- tab$y[1:3]; tab },
+    function(tab) { tab$y <- as.character(tab$y); tab },
+    function(tab) { tab$order <- 20L; tab },
+    function(tab) { tab$rules <- c(0L, 7L); tab },
+    function(tab) { tab$x <- integer(0); tab }
+)
+for (k in seq_along(edits)) {
+    f <- nevtabfun(1:6, (1:6)^2, order = 2)
+    e <- environment(f)
+    e$tab <- edits[[k]](e$tab)
+    expect_error(f(2.5), pattern = "nevtabd:", info = paste("edit", k))
+}

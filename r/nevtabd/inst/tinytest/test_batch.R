@@ -1,0 +1,61 @@
+library(nevtabd)
+
+## No point's answer depends on the other points of the call. For random
+## tables, orders, directions, rules beyond the ends and batches with knots
+## among their points, each point's value and estimate are, bit for bit
+## (the sign of a zero included), those of the point alone and those of any
+## split of the batch.
+same_bits <- function(a, b) identical(a, b, num.eq = FALSE)
+## Results of several calls, one after the other, as one call's.
+stacked <- function(parts) {
+    join <- if (is.matrix(parts[[1]]$y)) function(k) do.call(rbind, lapply(parts, `[[`, k))
+            else function(k) unlist(lapply(parts, `[[`, k), use.names = FALSE)
+    list(y = join("y"), dy = join("dy"))
+}
+
+## A point equal to a knot x[j + 1] takes bracket j + 1 for its window, so
+## that order 0's value there, and the sign of a zero estimate, do not
+## depend on the bracket the search reached it by.
+set.seed(2027)
+for (trial in 1:60) {
+    n <- if (trial %% 10 == 0) sample(1000:3000, 1) else sample(10:80, 1)
+    ord <- sample(0:9, 1)
+    x <- cumsum(runif(n, 0.01, 1)^sample(1:3, 1))        # uneven spacing
+    falling <- runif(1) < 0.5
+    if (falling) x <- rev(x)
+    y <- cbind(sin(x), x^2 / 50)
+    if (runif(1) < 0.5) y <- y[, 1]
+    outside <- sample(list("NA", "nearest", "extrapolate", -1), 1)[[1]]
+    lo <- min(x)
+    hi <- max(x)
+    knots <- c(sample(x, 40, replace = TRUE), x[c(1, n, n)])
+    x0 <- c(knots, runif(300 + n %/% 3, lo, hi), runif(10, lo - 3, hi + 3), NA)
+    x0 <- if (runif(1) < 0.3) sort(x0, decreasing = runif(1) < 0.5) else sample(x0)
+    info <- sprintf("trial %d: %d knots%s, order %d, %d columns, outside %s", trial, n,
+                    if (falling) " falling" else "", ord, NCOL(y), format(outside))
+    agree <- function(a, b, what) expect_true(same_bits(a, b), info = paste(info, what))
+
+    r <- nevtab(x, y, x0, order = ord, outside = outside, error = TRUE)
+    agree(r, stacked(lapply(x0, function(p)
+        nevtab(x, y, p, order = ord, outside = outside, error = TRUE))), "alone")
+    cuts <- sort(sample(length(x0) - 1L, sample(1:4, 1)))
+    pieces <- split(x0, findInterval(seq_along(x0), cuts + 1L))
+    agree(r, stacked(lapply(pieces, function(p)
+        nevtab(x, y, p, order = ord, outside = outside, error = TRUE))), "split")
+
+    ## At the knots, every order gives the knot's ordinate; the estimate is
+    ## zero from order 1 on, and order 0 has none.
+    at <- nevtab(x, y, knots, order = ord, error = TRUE)
+    expect_true(same_bits(at$y, if (is.matrix(y)) y[match(knots, x), ] else y[match(knots, x)]),
+                info = paste(info, "knots"))
+    expect_true(all(if (ord == 0) is.na(at$dy) else at$dy == 0), info = paste(info, "knots' dy"))
+}
+
+## The calls that showed order 0 at a knot taking the previous knot's ordinate.
+f0 <- nevtabfun(c(0.5, 1.7, 2.2, 3.9, 5.1, 6.4), c(10, 20, 30, 40, 50, 60), order = 0)
+expect_identical(f0(2.2), 30)
+expect_identical(f0(c(1.7, 2.2)), c(20, 30))
+expect_identical(f0(c(6.4, 3.9, 6.4, 0.5)), c(60, 40, 60, 10))
+expect_identical(nevtab(c(5, 4, 3, 2, 1), c(25, 16, 9, 4, 1), c(3, 3, 1, 5), order = 0),
+                 c(9, 9, 1, 25))
+expect_identical(f0(c(2, 6, 0.6)), c(20, 50, 10))
