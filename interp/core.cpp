@@ -54,7 +54,7 @@ refusal interpolate_plain(const batch& bt) {
     (void)strict;  // the plain hunt needs no knowledge of the table
     const array_table xx{x};
     // As the kernels: where a knot's own window changes a result.
-    const bool at_knots = knots && (m == 1 || dy);
+    const bool at_knots = knots && (m == 1 || dy || deriv > 0);
     // Column c of y at y + c nxy, of y0 and dy at + c nx0y0.
     const std::ptrdiff_t ystep = nxy, ostep = nx0y0;
     std::int32_t kk = 1;
