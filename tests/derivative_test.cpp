@@ -307,28 +307,32 @@ TEST(DerivativePaths, AgreeBitForBit) {
 
 // The plain loop is neville_derivative on each point's window, and with
 // the knots' rule no point's result depends on the others: each point alone
-// gives the same bits.
+// gives the same bits, with estimates asked for or not (without them the
+// knots' rule must still hold for derivatives).
 TEST(DerivativePaths, APointAloneGivesTheSameBits) {
     std::mt19937_64 rng(11);
-    for (int order : {1, 2, 5, 9}) {
-        call c;
-        c.order = order;
-        c.deriv = order == 1 ? 1 : 2;
-        c.knots = true;
-        c.x = table_x(30, order % 2 == 0, 1, rng);
-        for (double v : c.x) c.y.push_back(std::exp(0.1 * v));
-        for (std::size_t i = 0; i < c.x.size(); i += 3) c.x0.push_back(c.x[i]);
-        for (std::size_t i = 0; i + 1 < c.x.size(); i += 2) c.x0.push_back(0.5 * (c.x[i] + c.x[i + 1]));
-        std::shuffle(c.x0.begin(), c.x0.end(), rng);
-        const outcome all = check_paths(c, "all points");
-        for (std::size_t p = 0; p < c.x0.size(); ++p) {
-            call one = c;
-            one.x0 = {c.x0[p]};
-            const outcome alone = check_paths(one, "point " + std::to_string(p));
-            EXPECT_TRUE(same_bits(alone.y0[0], all.y0[p])) << "point " << p;
-            EXPECT_TRUE(same_bits(alone.dy[0], all.dy[p])) << "point " << p;
+    for (bool estimates : {true, false})
+        for (int order : {1, 2, 5, 9}) {
+            call c;
+            c.order = order;
+            c.deriv = order == 1 ? 1 : 2;
+            c.estimates = estimates;
+            c.knots = true;
+            c.x = table_x(30, order % 2 == 0, 1, rng);
+            for (double v : c.x) c.y.push_back(std::exp(0.1 * v));
+            for (std::size_t i = 0; i < c.x.size(); i += 3) c.x0.push_back(c.x[i]);
+            for (std::size_t i = 0; i + 1 < c.x.size(); i += 2)
+                c.x0.push_back(0.5 * (c.x[i] + c.x[i + 1]));
+            std::shuffle(c.x0.begin(), c.x0.end(), rng);
+            const outcome all = check_paths(c, "all points");
+            for (std::size_t p = 0; p < c.x0.size(); ++p) {
+                call one = c;
+                one.x0 = {c.x0[p]};
+                const outcome alone = check_paths(one, "point " + std::to_string(p));
+                EXPECT_TRUE(same_bits(alone.y0[0], all.y0[p])) << "point " << p;
+                EXPECT_TRUE(same_bits(alone.dy[0], all.dy[p])) << "point " << p;
+            }
         }
-    }
 }
 
 // Two equal abscissas in a window: every path refuses the same point at the
