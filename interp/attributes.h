@@ -10,6 +10,14 @@
 #define NEVTABD_NOINLINE
 #endif
 
+// The loop that follows is kept as a loop, where its speed matters less
+// than its size.
+#if defined(__GNUC__) || defined(__clang__)
+#define NEVTABD_ROLLED _Pragma("GCC unroll 1")
+#else
+#define NEVTABD_ROLLED
+#endif
+
 // Out of line and in one copy: GCC would otherwise clone a function for
 // each constant argument it is called with.
 #if defined(__GNUC__) && !defined(__clang__)

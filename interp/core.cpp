@@ -182,10 +182,13 @@ tableau_step neville_derivative(const double* xa, const double* ya, std::int32_t
         return {};
     }
     double sum = 0, last = 0;
+    NEVTABD_ROLLED
     for (std::int32_t j = 1; j <= k; ++j) {
         const double jd = j;
         e = (j - 1) * n - (j - 1) * j / 2;  // first(j)
+        NEVTABD_ROLLED
         for (std::int32_t m = j; m <= n - 1; ++m) {
+            NEVTABD_ROLLED
             for (std::int32_t i = 1; i <= n - m; ++i, ++e) {
                 const double t = jd * q[e];
                 if (m == j) {
