@@ -1,6 +1,8 @@
 # What `cmake --install` puts in place, laid out by GNUInstallDirs:
 #   bin/       the Windows DLLs
-#   lib/       the shared libraries (their links, the Windows import libraries)
+#   lib/       the shared libraries (their links, the Windows import libraries),
+#              or with BUILD_SHARED_LIBS off the archives libnevtabd.a and
+#              libnevtabd_status.a
 #   include/   nevtabd.h, nevtabd_status.h and the Fortran interface nevtabd.f90
 #   lib/cmake/nevtabd/   the CMake package: find_package(nevtabd CONFIG), one
 #                        target per library
@@ -8,7 +10,7 @@
 # Both packages name their paths relative to their own location, so the
 # installed tree works from wherever it is copied to.
 # Components: Runtime is what a program needs to run (the versioned library
-# or the DLL), Development the rest.
+# or the DLL; nothing for the archives), Development the rest.
 include(CMakePackageConfigHelpers)
 
 # The libraries given, each with its pkg-config file export/package/<name>.pc.in.
@@ -56,6 +58,8 @@ function(nevtabd_install)
       set(NEVTABD_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
     endif()
   endforeach()
+  # No Libs.private: the archives' objects call nothing beyond the C library
+  # and the compiler's support library (__cpu_model) that every driver links.
   foreach(lib IN LISTS ARGN)
     configure_file("${pkgdir}/${lib}.pc.in" "${out}/${lib}.pc" @ONLY)
     install(FILES "${out}/${lib}.pc" DESTINATION "${pcdir}" COMPONENT Development)

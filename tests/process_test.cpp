@@ -302,13 +302,14 @@ TEST(PolintRun, TenPointsReturn) {
 
 // A line the host left in the buffer of a fully buffered stdout (a pipe, a
 // file) is written before the records, not after them at exit.
+// (One word: Wine splits a Windows program's arguments at blanks.)
 TEST(HostStop, LinePrintedBeforeTheCallComesFirst) {
-    const std::string host = "host line" + eol();
-    expect_stop({"--say", "host line", "nevtab", sq_x, sq_y, "2.5,6", "5", "2", "2"},
+    const std::string host = "host-line" + eol();
+    expect_stop({"--say", "host-line", "nevtab", sq_x, sq_y, "2.5,6", "5", "2", "2"},
                 rec("x0 out of range  6.0000E+00  5.0000E+00  1.0000E+00") +
                     rec("           5           2 =dimensions"),
                 991, host);
-    expect_stop({"--say", "host line", "polint", "seq:1:1:11", "seq:1:1:11", "11", "2.5"},
+    expect_stop({"--say", "host-line", "polint", "seq:1:1:11", "seq:1:1:11", "11", "2.5"},
                 rec("          11 too many points in polint: error"), 98, host);
 }
 

@@ -8,7 +8,11 @@
 # at compile time; a Python program calling the status library through ctypes
 # with numpy arrays, every refusal returned and its values compared bit for
 # bit with the main library's; R loading the installed main library; version
-# requests; and all of it again once the prefix is moved.
+# requests; and all of it again once the prefix is moved. Then the static
+# archives, linked by the C and Fortran drivers through find_package and
+# pkg-config --static; the .pc files of DESTDIR installs with relative and
+# absolute folders; and the library built inside a parent project with
+# add_subdirectory, which installs nothing of it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
@@ -31,11 +35,23 @@ fail() {
 }
 
 rm -rf "$out"
+# The static archives and the parent project (both tested below) build
+# beside the shared libraries: each build waits mostly on one long compile.
+parent=$out/parent
+cmake -S . -B "$out/static-lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DNEVTABD_TESTS=OFF -DNEVTABD_EXAMPLES=OFF >/dev/null
+cmake -S tests/consumer/subproject -B "$parent" -G Ninja -DNEVTABD_TREE="$top" \
+    -DEXPECTED_VERSION="$version" >/dev/null
+trap wait EXIT
+cmake --build "$out/static-lib" -j "$(jobs)" --target nevtabd nevtabd_status \
+    >"$out/static-lib.log" 2>&1 &
+static_build=$!
+cmake --build "$parent" -j "$(jobs)" >"$out/parent.log" 2>&1 &
+parent_build=$!
 cmake -S . -B "$out/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEVTABD_TESTS=OFF
 cmake --build "$out/lib" -j "$(jobs)" --target nevtabd nevtabd_status
 cmake --install "$out/lib" --prefix "$out/prefix"
 cmake --install "$out/lib" --prefix "$out/runtime" --component Runtime
-rm -rf "${out:?}/lib"
 
 listing() {  # DIR: its files, and links with their targets
     (cd "$1" && find . -type f -printf '%P\n' -o -type l -printf '%P -> %l\n' | sort)
@@ -61,6 +77,49 @@ lib/pkgconfig/nevtabd_status.pc"
     fail "installed: $(listing "$out/prefix"), expected: $expected"
 [ "$(listing "$out/runtime")" = "$(grep -E "^lib/($so|$status_so)\.$major" <<<"$expected")" ] ||
     fail "the Runtime component holds: $(listing "$out/runtime")"
+
+# The .pc files of a DESTDIR install for /usr, as a distribution's packaging
+# makes it, the same build configured again: relative folders name the
+# prefix from the file's own folder; absolute ones are printed as they are,
+# under the sysroot when one is given.
+multiarch=lib/x86_64-linux-gnu
+destdir_install() {  # DESTDIR LIBDIR
+    cmake -S . -B "$out/lib" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="$2" >/dev/null
+    DESTDIR=$1 cmake --install "$out/lib" >/dev/null
+    if [ ! -f "$1/usr/include/nevtabd.h" ] || [ ! -f "$1/usr/$multiarch/$so.$version" ]; then
+        fail "DESTDIR install for LIBDIR $2: $(listing "$1")"
+    fi
+}
+pc_flags() {  # DESTDIR LIBRARY [SYSROOT]: pkg-config --cflags --libs, system folders kept
+    env PKG_CONFIG_LIBDIR="$1/usr/$multiarch/pkgconfig" PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 \
+        PKG_CONFIG_ALLOW_SYSTEM_LIBS=1 ${3:+"PKG_CONFIG_SYSROOT_DIR=$3"} \
+        pkg-config --cflags --libs "$2"
+}
+relative=$out/destdir-relative
+absolute=$out/destdir-absolute
+destdir_install "$relative" "$multiarch"
+destdir_install "$absolute" "/usr/$multiarch"
+for lib in nevtabd nevtabd_status; do
+    pc=$multiarch/pkgconfig/$lib.pc
+    # shellcheck disable=SC2016  # pkg-config's variable, as written
+    grep -q -F 'prefix=${pcfiledir}/../../..' "$relative/usr/$pc" ||
+        fail "$lib.pc for relative folders: $(cat "$relative/usr/$pc")"
+    read -r -a flags <<<"$(pc_flags "$relative" "$lib")"
+    if [ "${#flags[@]}" -ne 3 ] || [ "${flags[2]}" != "-l$lib" ] ||
+            [ "$(readlink -f "${flags[0]#-I}")" != "$relative/usr/include" ] ||
+            [ "$(readlink -f "${flags[1]#-L}")" != "$relative/usr/$multiarch" ]; then
+        fail "$lib.pc for relative folders gives ${flags[*]}"
+    fi
+    if grep -q pcfiledir "$absolute/usr/$pc"; then
+        fail "$lib.pc for absolute folders: $(cat "$absolute/usr/$pc")"
+    fi
+    for sysroot in "" "$absolute"; do
+        read -r -a flags <<<"$(pc_flags "$absolute" "$lib" "$sysroot")"
+        [ "${flags[*]}" = "-I$sysroot/usr/include -L$sysroot/usr/$multiarch -l$lib" ] ||
+            fail "$lib.pc for absolute folders, sysroot '$sysroot': ${flags[*]}"
+    done
+done
+rm -rf "${out:?}/lib"
 
 for name in "$so:symbols.txt" "$status_so:status-symbols.txt"; do
     lib=$out/prefix/lib/${name%%:*}.$version
@@ -104,18 +163,48 @@ with_python() {  # PREFIX
         fail "the Python program failed against $1"
 }
 
-with_cmake() {  # PREFIX BUILD-DIR
-    cmake -S tests/consumer -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$1"
-    cmake --build "$2" -j "$(jobs)"
-    for p in consumer_c consumer_cxx consumer_fortran consumer_status_c; do
-        "$2/$p" || fail "$p (CMake, $1) failed"
+# PROGRAM, built against PREFIX, must pass its checks and load each library
+# it names from there through its SONAME, or, linked statically, neither
+# library nor the C++ runtime.
+runs() {  # PROGRAM PREFIX HOW shared|static
+    local program=$1 name=${1##*/} output want needed
+    output=$("$program") || fail "$name ($3, $2) failed: $output"
+    case $name in
+    consumer_c) want="nevtabd $version: all checks passed" ;;
+    consumer_status_c) want="nevtabd_status $version: all checks passed" ;;
+    *) want="all checks passed" ;;
+    esac
+    [ "$output" = "$want" ] || fail "$name ($3, $2) printed: $output"
+    if [ "$4" = shared ]; then
         # shellcheck disable=SC2046  # the names are words
-        linked_from "$2/$p" "$1" $(libraries_of $p)
+        linked_from "$program" "$2" $(libraries_of "$name")
+    else
+        needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}')
+        if grep -E -q '^lib(nevtabd|stdc\+\+)' <<<"$needed"; then
+            fail "$name ($3, $2), linked statically, needs: $needed"
+        fi
+    fi
+}
+
+# Against the archives the C and Fortran programs are built without C++ in
+# the project, so that each is linked by its own driver.
+with_cmake() {  # PREFIX BUILD-DIR shared|static
+    local programs=(consumer_c consumer_cxx consumer_fortran consumer_status_c) options=()
+    if [ "$3" = static ]; then
+        programs=(consumer_c consumer_fortran consumer_status_c)
+        options=(-DCONSUMER_CXX=OFF)
+    fi
+    cmake -S tests/consumer -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$1" \
+        "${options[@]}"
+    cmake --build "$2" -j "$(jobs)"
+    for p in "${programs[@]}"; do
+        runs "$2/$p" "$1" CMake "$3"
     done
 }
 
-with_pkg_config() {  # PREFIX BUILD-DIR
+with_pkg_config() {  # PREFIX BUILD-DIR shared|static
     local pc=(env PKG_CONFIG_LIBDIR="$1/lib/pkgconfig" pkg-config)
+    [ "$3" = shared ] || pc+=(--static)
     local libdir
     [ "$("${pc[@]}" --modversion nevtabd)" = "$version" ] || fail "pkg-config --modversion"
     [ "$("${pc[@]}" --modversion nevtabd_status)" = "$version" ] ||
@@ -134,14 +223,12 @@ with_pkg_config() {  # PREFIX BUILD-DIR
     gfortran -I"$2" tests/consumer/consumer.f90 "$2/nevtabd.o" \
         $("${pc[@]}" --libs nevtabd nevtabd_status) -o "$2/consumer_fortran"
     for p in consumer_c consumer_fortran consumer_status_c; do
-        LD_LIBRARY_PATH=$libdir "$2/$p" || fail "$p (pkg-config, $1) failed"
-        # shellcheck disable=SC2046
-        LD_LIBRARY_PATH=$libdir linked_from "$2/$p" "$1" $(libraries_of $p)
+        LD_LIBRARY_PATH=$libdir runs "$2/$p" "$1" pkg-config "$3"
     done
 }
 
-with_cmake "$out/prefix" "$out/cmake"
-with_pkg_config "$out/prefix" "$out/pc"
+with_cmake "$out/prefix" "$out/cmake" shared
+with_pkg_config "$out/prefix" "$out/pc" shared
 with_python "$out/prefix"
 
 # The explicit interfaces refuse a count of the wrong kind and a missing one.
@@ -179,7 +266,45 @@ mv "$out/prefix" "$out/moved"
 if grep -r -l -F "$out/prefix" "$out/moved"; then
     fail "installed files name the prefix they were installed to"
 fi
-with_cmake "$out/moved" "$out/cmake-moved"
-with_pkg_config "$out/moved" "$out/pc-moved"
+with_cmake "$out/moved" "$out/cmake-moved" shared
+with_pkg_config "$out/moved" "$out/pc-moved" shared
 with_python "$out/moved"
+
+# The static archives, with their CMake targets and .pc files; the Runtime
+# component has nothing to install.
+wait "$static_build" || fail "the static build failed: $(cat "$out/static-lib.log")"
+cmake --install "$out/static-lib" --prefix "$out/static"
+cmake --install "$out/static-lib" --prefix "$out/static-runtime" --component Runtime
+rm -rf "${out:?}/static-lib"
+expected_static="$(grep -v -E "^lib/lib" <<<"$expected")
+lib/libnevtabd.a
+lib/libnevtabd_status.a"
+expected_static=$(sort <<<"$expected_static")
+[ "$(listing "$out/static")" = "$expected_static" ] ||
+    fail "installed static: $(listing "$out/static"), expected: $expected_static"
+if [ -d "$out/static-runtime" ] && [ -n "$(listing "$out/static-runtime")" ]; then
+    fail "the static Runtime component holds: $(listing "$out/static-runtime")"
+fi
+with_cmake "$out/static" "$out/static-cmake" static
+with_pkg_config "$out/static" "$out/static-pc" static
+
+# Built by a parent project with add_subdirectory: only the libraries, linked
+# as nevtabd::nevtabd and nevtabd::nevtabd_status (the project checks that no
+# other target of ours exists); its install holds its own programs alone,
+# and everything of ours once NEVTABD_INSTALL is on.
+wait "$parent_build" || fail "the parent project's build failed: $(cat "$out/parent.log")"
+for p in parent_c parent_status_c; do
+    output=$("$parent/$p") || fail "$p (add_subdirectory) failed: $output"
+    grep -q -x "nevtabd[_a-z]* $version: all checks passed" <<<"$output" ||
+        fail "$p (add_subdirectory) printed: $output"
+done
+cmake --install "$parent" --prefix "$out/parent-prefix"
+[ "$(listing "$out/parent-prefix")" = "$(printf 'bin/parent_c\nbin/parent_status_c')" ] ||
+    fail "the parent project installs: $(listing "$out/parent-prefix")"
+cmake -S tests/consumer/subproject -B "$parent" -DNEVTABD_INSTALL=ON >/dev/null
+cmake --install "$parent" --prefix "$out/parent-installing" >/dev/null
+expected_parent=$(printf 'bin/parent_c\nbin/parent_status_c\n%s' \
+    "${expected//-release.cmake/-noconfig.cmake}" | sort)
+[ "$(listing "$out/parent-installing")" = "$expected_parent" ] ||
+    fail "with NEVTABD_INSTALL the parent project installs: $(listing "$out/parent-installing")"
 echo "consumer suite: passed"

@@ -2,7 +2,9 @@
 # The whole ctest suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # and again under ThreadSanitizer (every target built with them, the process
 # tests' driver included), then the process tests with the driver under
-# valgrind's memcheck.
+# valgrind's memcheck. Left out: the checks that the libraries need only
+# libc, which a sanitizer's runtime makes untrue by design, and under
+# ThreadSanitizer the two tests that load the library into R.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
