@@ -152,11 +152,13 @@ void derivative_cases(source& rnd, writer& out) {
                                           nevtabd::kernel_path::avx2};
     for (bool ascending : {true, false}) {
         for (int order = 0; order <= 9; ++order) {
-            for (int rep = 0; rep < 3; ++rep) {
+            for (int rep = 0; rep < 4; ++rep) {
                 const int nxy = order + 1 + rnd.below(40);
                 const int deriv = rep == 0 ? std::min(order + 1, 9) : 1 + rnd.below(9);
                 const double scale = std::ldexp(1.0, rnd.below(41) - 20);
-                const auto x = make_table(rnd, nxy, ascending, scale);
+                auto x = make_table(rnd, nxy, ascending, scale);
+                // A repeated knot: refused where a window holds both.
+                if (rep == 3 && nxy >= 2) x[std::size_t(nxy / 2)] = x[std::size_t(nxy / 2 - 1)];
                 const int columns = 2;
                 std::vector<double> y(x.size() * columns);
                 for (auto& v : y) v = rnd.between(-1000, 1000) * scale;
@@ -180,7 +182,9 @@ void derivative_cases(source& rnd, writer& out) {
                     const nevtabd::refusal r = nevtabd::interpolate_batch(b, path);
                     out.line("deriv " + std::to_string(nxy) + " " + std::to_string(order) + " " +
                              std::to_string(deriv) + " " + std::to_string(int(path)) + " " +
-                             std::to_string(int(r.code)));
+                             std::to_string(int(r.code)) + " " + std::to_string(r.point) + " " +
+                             std::to_string(r.window) + " " + std::to_string(r.step.i) + " " +
+                             std::to_string(r.step.m));
                     for (std::size_t i = 0; i < y0.size(); ++i) {
                         out.bits(y0[i]);
                         out.bits(dy[i]);
