@@ -10,6 +10,10 @@
 // independent of the others (what a drawn batch cannot do without).
 // After the usual output a summary gives every figure next to the plain
 // reference's and their ratio (medians when --benchmark_repetitions > 1).
+// Then the first derivatives from the internal batch, as the R package asks
+// for them (knots' rule, the table known strictly monotonic, no estimates),
+// beside the values from the same batch: "batch_values" and "batch_deriv".
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <tuple>
 #include <vector>
 
+#include "interp/fast.h"
 #include "nevtabd.h"
 #include "reference.h"
 
@@ -71,7 +76,9 @@ const std::vector<double>& batch(arrangement a, int count) {
     return b;
 }
 
-enum class who { library, reference, lerp, floor };
+enum class who { library, reference, lerp, floor, batch_values, batch_deriv };
+const int deriv_orders[] = {1, 3, 9};
+const int deriv_sizes[] = {1000, 10000, 100000};
 
 // The floors: the memory traffic of a batch and no arithmetic to speak of.
 // Sorted: every array once, in order. Drawn: the knot pair and ordinate pair
@@ -109,6 +116,17 @@ void run(benchmark::State& state, who w, int order, arrangement sorted, int nxy,
                 reference::lerp(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count);
                 break;
             case who::floor: floor_pass(t, x0, y0, sorted != arrangement::drawn); break;
+            case who::batch_values:
+            case who::batch_deriv: {
+                nevtabd::batch b{t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count,
+                                 order + 1, nevtabd::table_bounds(nevtabd::this_target, t.x[0],
+                                                                  t.x[std::size_t(nxy - 1)])};
+                b.strictly_monotonic = true;
+                b.knots = true;
+                b.deriv = w == who::batch_deriv ? 1 : 0;
+                nevtabd::interpolate_batch(b);
+                break;
+            }
         }
         benchmark::DoNotOptimize(y0.data());
         benchmark::ClobberMemory();
@@ -177,6 +195,12 @@ int main(int argc, char** argv) {
             add("nevtab", who::library, 1, sorted, short_nxy, count);
             add("reference", who::reference, 1, sorted, short_nxy, count);
         }
+    for (arrangement sorted : arrangements)
+        for (int order : deriv_orders)
+            for (int nxy : deriv_sizes) {
+                add("batch_values", who::batch_values, order, sorted, nxy);
+                add("batch_deriv", who::batch_deriv, order, sorted, nxy);
+            }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     summary rep;
@@ -204,5 +228,18 @@ int main(int argc, char** argv) {
             for (int nxy : sizes) row(sorted, order, nxy, points);
         for (int count : short_batches) row(sorted, 1, short_nxy, count);
     }
+
+    std::printf("\nns per point; ratio = first derivatives / values, from the same batch\n");
+    std::printf("%-8s %5s %8s %12s %12s %7s\n", "batch", "order", "nxy", "batch_values",
+                "batch_deriv", "ratio");
+    for (arrangement sorted : arrangements)
+        for (int order : deriv_orders)
+            for (int nxy : deriv_sizes) {
+                const double v = rep.ns(name("batch_values", order, sorted, nxy));
+                const double d = rep.ns(name("batch_deriv", order, sorted, nxy));
+                if (std::isnan(v) && std::isnan(d)) continue;
+                std::printf("%-8s %5d %8d %12.3f %12.3f %7.3f\n", arrangement_name[int(sorted)],
+                            order, nxy, v, d, d / v);
+            }
     return 0;
 }

@@ -10,6 +10,22 @@
 #define NEVTABD_NOINLINE
 #endif
 
+// The loop that follows is kept as a loop, where its speed matters less
+// than its size.
+#if defined(__GNUC__) || defined(__clang__)
+#define NEVTABD_ROLLED _Pragma("GCC unroll 1")
+#else
+#define NEVTABD_ROLLED
+#endif
+
+// Out of line and in one copy: GCC would otherwise clone a function for
+// each constant argument it is called with.
+#if defined(__GNUC__) && !defined(__clang__)
+#define NEVTABD_ONE_COPY __attribute__((noinline, noclone))
+#else
+#define NEVTABD_ONE_COPY NEVTABD_NOINLINE
+#endif
+
 // The tableau's pieces are inlined by force: two groups of the unrolled
 // tableau are beyond GCC's own limit. Under the sanitizers, whose
 // instrumentation of that much unrolled code makes the compile very slow,

@@ -5,7 +5,7 @@
 // doubles, a mask type M and these operations, each a single binary64
 // operation per lane (no fused or reassociated forms):
 //   splat(d)  load(a, s, i) = (a[s[0] + i], a[s[1] + i], ...)
-//   loadu(p) = (p[0], p[1], ...)  add sub mul div  vabs
+//   loadu(p) = (p[0], p[1], ...)  add sub mul div  vabs  neg
 //   lt(a, b)  eq(a, b) (ordered)  either(m1, m2)  pick(m, a, b) = m ? a : b
 //   any(m)  all(m)  store(v, out) (all lanes to out[0..lanes))
 //   load_window<N>(a, s, w): w[i] = load(a, s, i) for i < N

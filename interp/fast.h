@@ -43,6 +43,10 @@ struct batch {
     // zero estimate), so that no result at a knot depends on the bracket the
     // hunt reached it by. The hunt of the next point still starts from j.
     bool knots = false;
+    // 0: the values. 1 to 9: that derivative of each point's polynomial
+    // instead, and in dy that of its last correction (see
+    // neville_derivative); 0 beyond the order.
+    std::int32_t deriv = 0;
 };
 
 enum class kernel_path {

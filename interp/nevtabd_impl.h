@@ -80,6 +80,14 @@ struct array_table {
 tableau_step neville(const double* xa, const double* ya, std::int32_t n, double x, double* y,
                      double* dy);
 
+// The k-th derivative in x, k >= 0, of the polynomial whose value neville
+// gives, in *y, and in *dy that of the last correction (the change the
+// window's last point made to it): the tableau differentiated. k == 0 is
+// neville itself; beyond n - 1 both are 0 (dy unset for n == 1, as in
+// neville). Refuses at the same step as neville.
+tableau_step neville_derivative(const double* xa, const double* ya, std::int32_t n, double x,
+                                std::int32_t k, double* y, double* dy);
+
 // The two bounds of the range check, with the target's rule for NaN ends.
 range_bounds table_bounds(target t, double x1, double xn);
 

@@ -6,7 +6,9 @@
 //
 // Cases: ascending and descending tables, orders 0 to 9, evaluation points
 // sorted either way and unsorted, with knots and both ends among them; huntf_
-// from random guesses; polint_ on 1 to 10 points with its error estimate.
+// from random guesses; polint_ on 1 to 10 points with its error estimate;
+// derivatives and their estimates from the internal batch on every kernel
+// path, and from a window at points beyond it.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/fast.h"
 #include "nevtabd.h"
 
 namespace {
@@ -141,6 +144,69 @@ void neville_cases(source& rnd, writer& out) {
     }
 }
 
+// Not among the exports: the library's internals, linked in. Every path's
+// bits are written, so that each platform's paths meet every other's.
+void derivative_cases(source& rnd, writer& out) {
+    const nevtabd::kernel_path paths[] = {nevtabd::kernel_path::plain,
+                                          nevtabd::kernel_path::portable,
+                                          nevtabd::kernel_path::avx2};
+    for (bool ascending : {true, false}) {
+        for (int order = 0; order <= 9; ++order) {
+            for (int rep = 0; rep < 4; ++rep) {
+                const int nxy = order + 1 + rnd.below(40);
+                const int deriv = rep == 0 ? std::min(order + 1, 9) : 1 + rnd.below(9);
+                const double scale = std::ldexp(1.0, rnd.below(41) - 20);
+                auto x = make_table(rnd, nxy, ascending, scale);
+                // A repeated knot: refused where a window holds both.
+                if (rep == 3 && nxy >= 2) x[std::size_t(nxy / 2)] = x[std::size_t(nxy / 2 - 1)];
+                const int columns = 2;
+                std::vector<double> y(x.size() * columns);
+                for (auto& v : y) v = rnd.between(-1000, 1000) * scale;
+                const double lo = std::min(x.front(), x.back());
+                const double hi = std::max(x.front(), x.back());
+                std::vector<double> x0;
+                for (int k = 0; k < 25; ++k) x0.push_back(rnd.between(lo, hi));
+                for (int k = 0; k < 5; ++k) x0.push_back(x[std::size_t(rnd.below(nxy))]);
+                x0.push_back(lo);
+                x0.push_back(hi);
+                if (rep == 1) std::sort(x0.begin(), x0.end());
+                const int n0 = int(x0.size());
+                for (const nevtabd::kernel_path path : paths) {
+                    std::vector<double> y0(x0.size() * columns), dy(y0.size());
+                    nevtabd::batch b{x.data(), y.data(), x0.data(), y0.data(), nxy, n0, order + 1,
+                                     nevtabd::table_bounds(nevtabd::this_target, x[0], x[std::size_t(nxy - 1)])};
+                    b.dy = dy.data();
+                    b.columns = columns;
+                    b.knots = rep != 2;
+                    b.deriv = deriv;
+                    const nevtabd::refusal r = nevtabd::interpolate_batch(b, path);
+                    out.line("deriv " + std::to_string(nxy) + " " + std::to_string(order) + " " +
+                             std::to_string(deriv) + " " + std::to_string(int(path)) + " " +
+                             std::to_string(int(r.code)) + " " + std::to_string(r.point) + " " +
+                             std::to_string(r.window) + " " + std::to_string(r.step.i) + " " +
+                             std::to_string(r.step.m));
+                    for (std::size_t i = 0; i < y0.size(); ++i) {
+                        out.bits(y0[i]);
+                        out.bits(dy[i]);
+                    }
+                }
+                // The end window's polynomial beyond the table.
+                for (int k = 0; k < 4; ++k) {
+                    const double t = k % 2 ? hi + rnd.between(0, 3) * scale
+                                           : lo - rnd.between(0, 3) * scale;
+                    const bool low = (t < lo) == ascending;
+                    const int first = low ? 0 : nxy - order - 1;
+                    double v = 0, e = 0;
+                    nevtabd::neville_derivative(x.data() + first, y.data() + first, order + 1, t,
+                                                deriv, &v, &e);
+                    out.bits(v);
+                    out.bits(e);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +224,7 @@ int main(int argc, char** argv) {
     interpolation_cases(rnd, out);
     bracket_cases(rnd, out);
     neville_cases(rnd, out);
+    derivative_cases(rnd, out);
     if (std::fclose(f) != 0) {
         std::perror(argv[1]);
         return 2;
