@@ -130,11 +130,12 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     much the window's last point changed the derivative, a guide to its
     error like the value's estimate, and weak where that one is and more:
     \itemize{
-      \item near the ends of the window (at the ends of the table, and
-        extrapolating) the error grows faster than the estimate, which
-        then tends to understate it;
-      \item the estimate passes through zero between the knots where the
-        error does not, and is small near those zeros;
+      \item near the ends of the table and beyond them, where the window
+        is one-sided, the derivative's error is at its largest, and the
+        estimate can be several times too small or too large there;
+      \item the estimate and the error both pass through zero between
+        the knots, but not at the same places: near the estimate's zeros
+        it understates the error;
       \item it speaks of one window's polynomial only: at a knot, where
         the derivative jumps, the piece on the other side can differ from
         the result by more than the estimate, and the jump is no part of
