@@ -42,8 +42,8 @@ nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
   \code{approxfun}'s holds its table.
 
   The made function has the arguments \code{x0}, the points,
-  \code{error = FALSE} and \code{deriv = 0}, as \code{splinefun}'s has
-  \code{deriv}; its results are bit for bit those of
+  \code{error = FALSE} and \code{deriv = 0} (as a function from
+  \code{splinefun} has \code{deriv}); its results are bit for bit those of
   \code{nevtab(x, y, x0, order, outside, error, ties, na.rm, deriv)}, and,
   as there, a point's result does not depend on the other points of the
   call. \code{f(x0, deriv = k)} is the \code{k}-th derivative of the
