@@ -1,6 +1,6 @@
 ## The package's costs that the tests do not measure: the error estimates
-## beside the values alone, and a matrix of columns beside one call per
-## column. Not run by the tests; run it on a quiet machine:
+## and the first derivatives beside the values alone, and a matrix of
+## columns beside one call per column. Not run by the tests; run it on a quiet machine:
 ##
 ##   Rscript r/bench/nevtabd_bench.R [library folder] [repetitions]
 ##
@@ -45,6 +45,15 @@ for (order in c(1L, 3L, 5L, 9L)) {
     cat(sprintf("order %d: values %6.1f ms, values and estimates %6.1f ms, ratio %.2f\n",
                 order, 1e3 * m[["values"]], 1e3 * m[["with_error"]],
                 m[["with_error"]] / m[["values"]]))
+}
+cat("\n")
+for (order in c(1L, 3L, 9L)) {
+    m <- measure(list(
+        values = function() nevtab(x, y, x0, order = order),
+        slopes = function() nevtab(x, y, x0, order = order, deriv = 1)))
+    cat(sprintf("order %d: values %6.1f ms, first derivatives %6.1f ms, ratio %.2f\n",
+                order, 1e3 * m[["values"]], 1e3 * m[["slopes"]],
+                m[["slopes"]] / m[["values"]]))
 }
 cat("\n")
 for (order in c(1L, 3L, 9L)) {

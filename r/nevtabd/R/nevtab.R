@@ -339,15 +339,22 @@ need_flag <- function(v, name, call) {
         refuse(call, "%s must be TRUE or FALSE", name)
 }
 
-## Values at x0 of a table from make_table, with their estimates if `error`.
-evaluate_table <- function(tab, x0, error, call) {
+## Values at x0 of a table from make_table, with their estimates if `error`;
+## the deriv-th derivatives of both where deriv >= 1.
+evaluate_table <- function(tab, x0, error, deriv, call) {
     if (!is.double(x0) || is.object(x0) || length(x0) > max_count)
         x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind)
     need_flag(error, "error", call)
+    ## Primitives only: this runs at every call of a made function.
+    if (!is.numeric(deriv) || length(deriv) != 1L || is.na(deriv) ||
+        deriv != trunc(deriv) || deriv < 0 || deriv > 9)
+        refuse(call, "deriv must be a single whole number from 0 to 9, not %s",
+               paste(deparse(deriv), collapse = " "))
+    deriv <- as.integer(deriv)
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
-    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, error)
+    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, error, deriv)
     if (is.integer(r) && length(r) == 1L) {
         x <- tab$x
         n <- length(x)
@@ -358,7 +365,8 @@ evaluate_table <- function(tab, x0, error, call) {
     }
     if (is.integer(r)) refuse_collapse(r, tab$x, "x", x0, "x0", call, tab$kind)
     v <- r[[1L]]
-    ## A number beyond an end: the entry gave NA there, and no estimate.
+    ## A number beyond an end: the entry gave NA there, and no estimate; a
+    ## constant's derivatives are 0.
     if (tab$ends$any_constant) {
         x <- tab$x
         n <- length(x)
@@ -367,7 +375,7 @@ evaluate_table <- function(tab, x0, error, call) {
             if (length(beyond)) {
                 rows <- rep(beyond, cols) + rep((seq_len(cols) - 1L) * length(x0),
                                                 each = length(beyond))
-                v[rows] <- tab$ends$value[end]
+                v[rows] <- if (deriv > 0L) 0 else tab$ends$value[end]
             }
         }
     }
@@ -382,9 +390,9 @@ evaluate_table <- function(tab, x0, error, call) {
 }
 
 nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE,
-                   ties = "error", na.rm = FALSE) {
+                   ties = "error", na.rm = FALSE, deriv = 0) {
     call <- sys.call()
-    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, call)
+    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, deriv, call)
 }
 
 nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
@@ -396,7 +404,7 @@ nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm 
 ## The made function's environment holds the table as approxfun()'s does
 ## (x, y, order, outside), and the checked form the calls use.
 table_function <- function(x, y, order, outside, tab) {
-    f <- function(x0, error = FALSE) evaluate_table(tab, x0, error, sys.call())
+    f <- function(x0, error = FALSE, deriv = 0) evaluate_table(tab, x0, error, deriv, sys.call())
     class(f) <- c("nevtabfun", "function")
     f
 }
@@ -417,7 +425,8 @@ print.nevtabfun <- function(x, ...) {
                 if (cols == 1L) "function" else "functions",
                 if (identical(e$outside[[1L]], e$outside[[2L]])) rule(1L)
                 else sprintf("%s below, %s above", rule(1L), rule(2L))))
-    cat("Call it as f(x0) for the values, f(x0, error = TRUE) for list(y, dy).\n")
+    cat("Call it as f(x0) for the values, f(x0, error = TRUE) for list(y, dy),\n",
+        "f(x0, deriv = k) for the k-th derivatives.\n", sep = "")
     invisible(x)
 }
 

@@ -3,12 +3,12 @@
 \title{Interpolate a Monotonic Table by Neville's Algorithm}
 \description{
   Values at \code{x0} of the polynomial of degree \code{order} through the
-  \code{order + 1} consecutive table points around each point, and on
-  request each value's error estimate.
+  \code{order + 1} consecutive table points around each point, or its
+  derivatives, and on request each one's error estimate.
 }
 \usage{
 nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
-       ties = "error", na.rm = FALSE)
+       ties = "error", na.rm = FALSE, deriv = 0)
 }
 \arguments{
   \item{x}{abscissas of the table, finite and strictly increasing or
@@ -53,6 +53,10 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     in \code{x} and \code{y}; \code{TRUE} drops the incomplete pairs (for
     a matrix \code{y}, each row with an \code{NA}) before anything else,
     as \code{approx(na.rm = TRUE)} does.}
+  \item{deriv}{a whole number from 0 to 9: 0 (the default) for the
+    values, \code{k} for the \code{k}-th derivative in \code{x} of the
+    same polynomials, as \code{splinefun(deriv = k)} gives; see
+    \sQuote{Derivatives}.}
 }
 \details{
   Each point is located by a hunting search that starts from the bracket of
@@ -95,6 +99,65 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
   its columns, and each column of the result is, bit for bit, what
   \code{nevtab} gives for that column alone.
 
+  \subsection{Derivatives}{
+    With \code{deriv = k}, each point's result is the \code{k}-th
+    derivative at the point of the very polynomial whose value
+    \code{deriv = 0} gives there: the same window, the same rule at knots,
+    so that no result depends on the other points of the call either. The
+    polynomial has degree \code{order}, so every derivative beyond it is
+    0, and the \code{order}-th is constant over each window. \code{deriv
+    = 0} is the values, bit for bit.
+
+    Each window's polynomial is a separate piece, and where the window
+    moves, at a knot, the pieces meet with the same value but in general
+    not with the same slope: the derivative jumps at the knots (for
+    \code{order = 1}, from one segment's slope to the next). At a knot
+    itself the result is the derivative of the window of the bracket that
+    starts there, the piece on the side of the table's next index (for an
+    increasing table, the piece to the right of the knot; at the last
+    knot, the last piece). To see the size of a jump, compare the knot's
+    result with that just before it.
+
+    A derivative of an interpolant is less accurate than its values: each
+    derivative loses about one power of the table's spacing, and the
+    loss is largest near the ends of the window, and so near the ends of
+    the table and beyond them.
+
+    With \code{error = TRUE} the estimate is built as the value's is:
+    the same derivative of the last correction of the tableau, that is,
+    the derivative of the window's polynomial less that of the polynomial
+    one degree lower through all but one of its end points. It tells how
+    much the window's last point changed the derivative, a guide to its
+    error like the value's estimate, and weak where that one is and more:
+    \itemize{
+      \item near the ends of the table and beyond them, where the window
+        is one-sided, the derivative's error is at its largest, and the
+        estimate can be several times too small or too large there;
+      \item the estimate and the error both pass through zero between
+        the knots, but not at the same places: near the estimate's zeros
+        it understates the error;
+      \item it speaks of one window's polynomial only: at a knot, where
+        the derivative jumps, the piece on the other side can differ from
+        the result by more than the estimate, and the jump is no part of
+        it;
+      \item at \code{deriv = order} the lower polynomial's derivative is
+        0, so the estimate is the derivative itself and tells nothing;
+        beyond the order both are 0, and order 0 has no estimate.
+    }
+    Beyond the table, \code{"NA"} gives \code{NA}, \code{"nearest"} and
+    a number are constants, whose derivatives are 0 (with an \code{NA}
+    estimate, as their values have), \code{"extrapolate"} gives the
+    derivative of the end window's polynomial with its estimate, and
+    \code{"error"} refuses the point as for the values.
+
+    For dates and times the derivative is per unit of the numbers they
+    hold: per day for \code{Date}, per second for \code{POSIXct} and
+    \code{POSIXlt}, per the table's unit for \code{difftime}; divide by
+    3600 for a rate per hour of a \code{POSIXct} table, for instance.
+    With a matrix \code{y}, each column's derivatives are those of that
+    column alone.
+  }
+
   \code{NA} and \code{NaN} points give \code{NA}, whatever \code{outside}
   says. There is no limit on the size of the table or the batch beyond R's
   own. Extrapolating to \code{-Inf} or \code{Inf} gives \code{NaN} from
@@ -111,16 +174,19 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
   says the point is too far for \code{"extrapolate"}.
 }
 \value{
-  With \code{error = FALSE}, the values: a numeric vector as long as
-  \code{x0}, or for a matrix \code{y} a matrix with a row for each point and
-  \code{y}'s columns and column names. With \code{error = TRUE}, a list of
-  two such vectors or matrices, \code{y} the values and \code{dy} the
-  estimates, as \code{\link{polint}} gives.
+  With \code{error = FALSE}, the values (or with \code{deriv = k} the
+  \code{k}-th derivatives): a numeric vector as long as \code{x0}, or for
+  a matrix \code{y} a matrix with a row for each point and \code{y}'s
+  columns and column names. With \code{error = TRUE}, a list of two such
+  vectors or matrices, \code{y} the values (or derivatives) and \code{dy}
+  their estimates, as \code{\link{polint}} gives.
 }
 \seealso{\code{\link{nevtabfun}} for a function of \code{x0};
   \code{\link{nevtabd-package}} for an overview;
-  \code{\link{approx}}, \code{\link{spline}}, \code{\link{polint}},
-  \code{\link{huntf}}.}
+  \code{vignette("choosing-an-order", "nevtabd")}, on the estimates and
+  the derivatives;
+  \code{\link{approx}}, \code{\link{spline}}, \code{\link{splinefun}},
+  \code{\link{polint}}, \code{\link{huntf}}.}
 \examples{
 x <- 1:5
 nevtab(x, x^2, c(2.5, 4.5, 1, 5), order = 2)  # 6.25 20.25 1 25
@@ -135,6 +201,16 @@ nevtab(x, x^2, c(0, 7), order = 2, outside = list("nearest", 0))  # 1 0
 ## Each value's error estimate, polint()'s dy on its window
 nevtab(x, sqrt(x), c(1.5, 2.5), order = 2, error = TRUE)
 
+## Derivatives: of x^2, exact at order 2; beyond the order, 0
+nevtab(x, x^2, c(1.5, 4.5), order = 2, deriv = 1)  # 3 9
+nevtab(x, x^2, 1.5, order = 2, deriv = 3)          # 0
+## The slope of sin at order 4, its estimate beside the true error: at
+## 2.5, the middle of the window, the estimate passes through zero
+r <- nevtab(x, sin(x), c(1.5, 2.5), order = 4, deriv = 1, error = TRUE)
+cbind(r$dy, r$y - cos(c(1.5, 2.5)))
+## At a knot the slope jumps: the piece that starts there is taken
+nevtab(c(0, 1, 3), c(0, 2, 3), c(0.999, 1, 1.001), order = 1, deriv = 1)  # 2 0.5 0.5
+
 ## Several functions of one table: one column each
 nevtab(x, cbind(square = x^2, root = sqrt(x)), c(1.5, 4.5), order = 2)
 
@@ -147,6 +223,8 @@ nevtab(day, level, as.Date("2024-03-08"), order = 2, ties = mean, na.rm = TRUE)
 t <- seq(0, 360, by = 0.5)
 p <- nevtab(pressure$temperature, pressure$pressure, t, order = 3)
 range(p)
+## and its slope in mm Hg per degree Celsius
+nevtab(pressure$temperature, pressure$pressure, c(100, 300), order = 3, deriv = 1)
 
 ## A mistake is an R error, not the end of the session
 try(nevtab(x, x^2, 6))

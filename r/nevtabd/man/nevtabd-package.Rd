@@ -14,7 +14,8 @@
       the interpolation itself, where \code{approx()} or \code{spline()}
       would be used. Beyond the table it refuses, gives \code{NA}, the end
       ordinate, the end polynomial or a number; with \code{error = TRUE}
-      each value comes with its error estimate.}
+      each value comes with its error estimate, and \code{deriv = k}
+      gives the \code{k}-th derivatives of the same polynomials.}
     \item{\code{\link{nevtabfun}(x, y, order)}}{a function of \code{x0}
       made from a checked table, where \code{approxfun()} or
       \code{splinefun()} would be used: for \code{integrate()},
@@ -33,7 +34,8 @@
   algorithm with every operation rounded to binary64, so the results are
   the same, bit for bit, on every platform. A point's value and estimate
   do not depend on the other points of the call; at a knot every order
-  gives that knot's ordinate. Abscissas may be numbers, dates or times;
+  gives that knot's ordinate, and the derivatives there are those of the
+  piece that starts at the knot (they jump at the knots). Abscissas may be numbers, dates or times;
   repeated abscissas are merged and incomplete pairs dropped only when
   asked (\code{ties}, \code{na.rm}). Every argument is checked in R and a
   mistake is an ordinary R error naming the argument: nothing ends the
@@ -42,7 +44,7 @@
 \seealso{
   \code{vignette("choosing-an-order", "nevtabd")} on the error estimate
   and the choice of an order, with \code{approx()} and \code{spline()}
-  beside \code{nevtab()}; \code{\link{approx}}, \code{\link{spline}}.
+  beside \code{nevtab()}, and on derivatives; \code{\link{approx}}, \code{\link{spline}}.
 }
 \examples{
 x <- c(0, 0.5, 1.2, 2, 3.1, 4)

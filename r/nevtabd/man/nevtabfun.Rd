@@ -41,15 +41,21 @@ nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
   \code{outside} (two rules, a list when an end is a number), as
   \code{approxfun}'s holds its table.
 
-  The made function has the arguments \code{x0}, the points, and
-  \code{error = FALSE}; its results are bit for bit those of
-  \code{nevtab(x, y, x0, order, outside, error, ties, na.rm)}, and, as
-  there, a point's result does not depend on the other points of the call.
+  The made function has the arguments \code{x0}, the points,
+  \code{error = FALSE} and \code{deriv = 0} (as a function from
+  \code{splinefun} has \code{deriv}); its results are bit for bit those of
+  \code{nevtab(x, y, x0, order, outside, error, ties, na.rm, deriv)}, and,
+  as there, a point's result does not depend on the other points of the
+  call. \code{f(x0, deriv = k)} is the \code{k}-th derivative of the
+  polynomial whose value \code{f(x0)} is, with the rules of
+  \code{\link{nevtab}}'s \sQuote{Derivatives}: it jumps at the knots, and
+  beyond the table a constant's is 0.
 }
 \value{
   A function of class \code{"nevtabfun"}: \code{f(x0)} gives the values,
   \code{f(x0, error = TRUE)} the list \code{(y, dy)} of values and error
-  estimates, each a vector, or a matrix for a matrix \code{y}.
+  estimates, each a vector, or a matrix for a matrix \code{y};
+  \code{f(x0, deriv = k)} the \code{k}-th derivatives instead.
   \code{print} shows the table's size, range, order and rules.
 }
 \seealso{\code{\link{nevtab}}, \code{\link{approxfun}}, \code{\link{splinefun}}.}
@@ -62,11 +68,16 @@ f(c(25, 150), error = TRUE)
 curve(f(x), 0, 360, log = "y", ylab = "pressure (mm Hg)")
 points(pressure)
 environment(f)$order
+## The slope; the pieces join, so it integrates back to the rise
+f(c(100, 300), deriv = 1)
+c(integrate(function(t) f(t, deriv = 1), 100, 300)$value, f(300) - f(100))
 
 ## A time series, zero before it starts
 at <- as.POSIXct("2024-06-01 06:00", tz = "UTC") + 3600 * c(0, 1, 2, 4, 7)
 g <- nevtabfun(at, c(12, 15, 19, 24, 22), order = 2, outside = list(0, "nearest"))
 g
 g(as.POSIXct("2024-06-01 09:30", tz = "UTC") + 3600 * c(-5, 0, 8))
+## Its rate per hour (the derivative is per second); 0 where it is constant
+3600 * g(as.POSIXct("2024-06-01 09:30", tz = "UTC") + 3600 * c(-5, 0, 8), deriv = 1)
 }
 \keyword{math}

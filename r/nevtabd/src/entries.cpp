@@ -87,12 +87,14 @@ extern "C" {
 // result depends on the other points. NaN points give NA. A point beyond
 // the table's low end (below min(x)) follows rule[0], beyond its high end
 // rule[1]: 0 refuse, 1 NA, 2 the end ordinate, 3 the end window's
-// polynomial continued. Returns list(values, estimates or NULL), each
+// polynomial continued. With deriv 1 to 9, that derivative of each point's
+// polynomial and of its last correction instead (see neville_derivative),
+// 0 for the end ordinate. Returns list(values, estimates or NULL), each
 // n0 x cols; or, refused, the integer (point) of the first point refused by
 // its rule, 1-based, before any other work, or on a collapse of the
 // tableau at the first such point the integer (point, a, b), 1-based.
 SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srules,
-                  SEXP serror) {
+                  SEXP serror, SEXP sderiv) {
     need_real(sx, "x");
     need_real(sy, "y");
     need_real(sx0, "x0");
@@ -112,6 +114,7 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     if (TYPEOF(serror) != LGLSXP || XLENGTH(serror) != 1)
         Rf_error("nevtabd: error must be TRUE or FALSE");
     const bool want_dy = LOGICAL(serror)[0] == TRUE;
+    const int deriv = scalar_int(sderiv, "deriv", 0, 9);
 
     const double* x = REAL(sx);
     const double* y = REAL(sy);
@@ -174,6 +177,7 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
         b.columns = cols;
         b.strictly_monotonic = true;
         b.knots = true;
+        b.deriv = deriv;
         const nevtabd::refusal r = nevtabd::interpolate_batch(b);
         if (r) {
             // Only a collapse: every point given to the batch is in range.
@@ -203,10 +207,10 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
                 } else if (!std::isnan(xi) && rule[side(xi)] >= 2) {
                     const int k = end_window(xi);
                     if (rule[side(xi)] == 2) {
-                        v = yc[(xi < lo) == ascending ? 0 : nxy - 1];
-                    } else {  // for m = 1 the end ordinate too, and no estimate
+                        v = deriv > 0 ? 0.0 : yc[(xi < lo) == ascending ? 0 : nxy - 1];
+                    } else {  // for m = 1 the end ordinate (or 0) too, and no estimate
                         const nevtabd::tableau_step s =
-                            nevtabd::neville(x + k, yc + k, m, xi, &v, &d);
+                            nevtabd::neville_derivative(x + k, yc + k, m, xi, deriv, &v, &d);
                         if (s.m != 0) {
                             UNPROTECT(2);
                             return collapse_at(i, k, s);
@@ -292,7 +296,7 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"eval", entry(&nevtabd_eval), 7},
+    {"eval", entry(&nevtabd_eval), 8},
     {"hunt", entry(&nevtabd_hunt), 3},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};

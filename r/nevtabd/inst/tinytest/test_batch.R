@@ -2,9 +2,9 @@ library(nevtabd)
 
 ## No point's answer depends on the other points of the call. For random
 ## tables, orders, directions, rules beyond the ends and batches with knots
-## among their points, each point's value and estimate are, bit for bit
-## (the sign of a zero included), those of the point alone and those of any
-## split of the batch.
+## among their points, each point's value and estimate, and a derivative of
+## both, are bit for bit (the sign of a zero included) those of the point
+## alone and those of any split of the batch.
 same_bits <- function(a, b) identical(a, b, num.eq = FALSE)
 ## Results of several calls, one after the other, as one call's.
 stacked <- function(parts) {
@@ -31,17 +31,23 @@ for (trial in 1:60) {
     knots <- c(sample(x, 40, replace = TRUE), x[c(1, n, n)])
     x0 <- c(knots, runif(300 + n %/% 3, lo, hi), runif(10, lo - 3, hi + 3), NA)
     x0 <- if (runif(1) < 0.3) sort(x0, decreasing = runif(1) < 0.5) else sample(x0)
+    ## Mostly a derivative within the order; at times one beyond it, all zeros.
+    k <- if (trial %% 6 == 0) min(ord + 1, 9) else sample(seq_len(max(ord, 1)), 1)
     info <- sprintf("trial %d: %d knots%s, order %d, %d columns, outside %s", trial, n,
                     if (falling) " falling" else "", ord, NCOL(y), format(outside))
     agree <- function(a, b, what) expect_true(same_bits(a, b), info = paste(info, what))
 
-    r <- nevtab(x, y, x0, order = ord, outside = outside, error = TRUE)
-    agree(r, stacked(lapply(x0, function(p)
-        nevtab(x, y, p, order = ord, outside = outside, error = TRUE))), "alone")
-    cuts <- sort(sample(length(x0) - 1L, sample(1:4, 1)))
-    pieces <- split(x0, findInterval(seq_along(x0), cuts + 1L))
-    agree(r, stacked(lapply(pieces, function(p)
-        nevtab(x, y, p, order = ord, outside = outside, error = TRUE))), "split")
+    for (d in c(0, k)) {
+        r <- nevtab(x, y, x0, order = ord, outside = outside, error = TRUE, deriv = d)
+        agree(r, stacked(lapply(x0, function(p)
+            nevtab(x, y, p, order = ord, outside = outside, error = TRUE, deriv = d))),
+            paste("alone, deriv", d))
+        cuts <- sort(sample(length(x0) - 1L, sample(1:4, 1)))
+        pieces <- split(x0, findInterval(seq_along(x0), cuts + 1L))
+        agree(r, stacked(lapply(pieces, function(p)
+            nevtab(x, y, p, order = ord, outside = outside, error = TRUE, deriv = d))),
+            paste("split, deriv", d))
+    }
 
     ## At the knots, every order gives the knot's ordinate; the estimate is
     ## zero from order 1 on, and order 0 has none.
