@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +18,13 @@
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
 using quad = __float128;
+#else
+// Where binary128 is the C++ long double (aarch64 and s390x Linux).
+using quad = long double;
+static_assert(std::numeric_limits<quad>::digits == 113, "no binary128 type on this target");
+#endif
 using nevtabd::kernel_path;
 
 // The k-th derivative at x of the polynomial through (xa(i), ya(i)), from
