@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "drain.h"
 
 namespace {
 
@@ -76,29 +77,7 @@ std::string drain(int fd) {
     return s;
 }
 
-// Reads two descriptors to their ends without letting either pipe fill.
-void drain_both(int a, std::string& sa, int b, std::string& sb) {
-    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
-    std::string* into[2] = {&sa, &sb};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buf[4096];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                into[i]->append(buf, std::size_t(n));
-            } else if (!(n < 0 && errno == EINTR)) {
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-}
+using nevtabd_test::drain_both;
 
 outcome run(mode m, const std::vector<std::string>& args) {
     std::vector<std::string> cmd = driver_command();

@@ -16,7 +16,6 @@
 // code its kind raises, and its "STOP code" line; the file is written
 // either way, and a call that did otherwise fails the run.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +31,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "drain.h"
 
 namespace {
 
@@ -256,26 +257,9 @@ outcome run(const std::vector<std::string>& driver, const std::vector<std::strin
     close(out[1]);
     close(err[1]);
     outcome r;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* into[2] = {&r.out, &r.err};
-    for (int open = 2; open > 0;) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buf[4096];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                into[i]->append(buf, std::size_t(n));
-            } else if (!(n < 0 && errno == EINTR)) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
+    nevtabd_test::drain_both(out[0], r.out, err[0], r.err);
+    close(out[0]);
+    close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
