@@ -80,11 +80,12 @@ refusal interpolate_plain(const batch& bt) {
     return {};
 }
 
-tableau_step neville(const double* xa, const double* ya, std::int32_t n, double x, double* y,
-                     double* dy) {
-    double c[polint_capacity];
-    double d[polint_capacity];
-    // Positions below are 1-based as in the tableau; arrays are read at i - 1.
+namespace {
+
+// The tableau's first column, c = d = ya, and the 1-based position of the
+// knot nearest x (the first of equals), where the value's path starts.
+std::int32_t first_column(const double* xa, const double* ya, std::int32_t n, double x,
+                          double* c, double* d) {
     std::int32_t ns = 1;
     double dif = std::fabs(x - xa[0]);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -96,6 +97,17 @@ tableau_step neville(const double* xa, const double* ya, std::int32_t n, double 
         c[i - 1] = ya[i - 1];
         d[i - 1] = ya[i - 1];
     }
+    return ns;
+}
+
+}  // namespace
+
+tableau_step neville(const double* xa, const double* ya, std::int32_t n, double x, double* y,
+                     double* dy) {
+    double c[polint_capacity];
+    double d[polint_capacity];
+    // Positions below are 1-based as in the tableau; arrays are read at i - 1.
+    std::int32_t ns = first_column(xa, ya, n, x, c, d);
     double v = ya[ns - 1];
     ns = ns - 1;
     for (std::int32_t m = 1; m <= n - 1; ++m) {
@@ -143,17 +155,7 @@ tableau_step neville_derivative(const double* xa, const double* ya, std::int32_t
     // The entry each column's correction is taken from: c or d, 0-based.
     bool from_c[polint_capacity];
     std::int32_t at[polint_capacity];
-    std::int32_t ns = 1;
-    double dif = std::fabs(x - xa[0]);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const double dift = std::fabs(x - xa[i - 1]);
-        if (dift < dif) {
-            ns = i;
-            dif = dift;
-        }
-        c[i - 1] = ya[i - 1];
-        d[i - 1] = ya[i - 1];
-    }
+    std::int32_t ns = first_column(xa, ya, n, x, c, d);
     ns = ns - 1;
     std::int32_t e = 0;
     for (std::int32_t m = 1; m <= n - 1; ++m) {
