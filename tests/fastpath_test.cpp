@@ -279,7 +279,11 @@ TEST(FastPath, RandomTablesEveryOrderAndBatchOrder) {
                     const std::string what = std::string(shape_name[int(s)]) + " nxy " +
                                              std::to_string(n) + " batch " +
                                              std::to_string(int(o));
-                    (check_case(x, y, x0, order, what) == 0 ? completions : failures) += 1;
+                    // NaN ordinates make NaN values, whose sign and payload
+                    // may differ between paths (see ValuesThatAreNotFinite).
+                    const bool any_nan = s == shape::with_nan || s == shape::with_inf;
+                    const nevtabd::stop_code code = check_case(x, y, x0, order, what, any_nan);
+                    (code == 0 ? completions : failures) += 1;
                 }
             }
     // Both kinds of outcome must have been exercised.
