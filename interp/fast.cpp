@@ -31,10 +31,13 @@
 // packages at -O2). Only where the AVX2 kernels are built, x86-64, whose
 // baseline and AVX2 code have no fused multiply-add to contract into, so no
 // result can change; and not under the sanitizers, where speed is not the
-// point.
+// point. Without variable locations in the debug information (line
+// information stays): in this much unrolled code, where every variable
+// lives in a vector register, they are of little use and cost a sixth of
+// the unit's compile time.
 #if NEVTABD_AVX2 && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && \
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#pragma GCC optimize("O3")
+#pragma GCC optimize("O3", "no-var-tracking")
 #endif
 
 namespace nevtabd {
