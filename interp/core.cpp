@@ -20,7 +20,7 @@ stop_code check_counts(std::int32_t nxy, std::int32_t nx0y0, std::int32_t order,
 }
 
 refusal interpolate(const double* x, const double* y, const double* x0, double* y0,
-                    std::int32_t nxy, std::int32_t nx0y0, std::int32_t order) {
+                    std::int32_t nxy, std::int32_t nx0y0, std::int32_t order, target t) {
     std::int32_t m = 0;
     if (const stop_code c = check_counts(nxy, nx0y0, order, &m)) {
         refusal r;
@@ -28,7 +28,7 @@ refusal interpolate(const double* x, const double* y, const double* x0, double* 
         return r;
     }
     return interpolate_batch(
-        {x, y, x0, y0, nxy, nx0y0, m, table_bounds(this_target, x[0], x[nxy - 1])});
+        {x, y, x0, y0, nxy, nx0y0, m, table_bounds(t, x[0], x[nxy - 1])});
 }
 
 refusal out_of_range_at(std::int32_t i, double x0, range_bounds b) {

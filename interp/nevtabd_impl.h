@@ -97,9 +97,10 @@ stop_code check_counts(std::int32_t nxy, std::int32_t nx0y0, std::int32_t order,
                        std::int32_t* m);
 
 // nevtab_'s work: the counts and the order checked, in nevtab_'s order, then
-// y0 filled up to the first refused point.
+// y0 filled up to the first refused point, with target t's rule for NaN ends.
 refusal interpolate(const double* x, const double* y, const double* x0, double* y0,
-                    std::int32_t nxy, std::int32_t nx0y0, std::int32_t order);
+                    std::int32_t nxy, std::int32_t nx0y0, std::int32_t order,
+                    target t = this_target);
 
 // The refusal of a call beyond nxymax or nx0y0max, laid out for target t.
 void size_limit_records(diag::sink& out, target t, std::int32_t nxy, std::int32_t nx0y0);
