@@ -26,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-#include "interp/fast.h"
+#include "interp/dispatch.h"
 #include "nevtabd.h"
 #include "reference.h"
 

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "interp/fast.h"
-#include "interp/nevtabd_impl.h"
-#include "interp/report.h"
+#include "interp/dispatch.h"
+#include "interp/checks.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
+#include "diag/records.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

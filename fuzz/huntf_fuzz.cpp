@@ -9,7 +9,10 @@
 
 #include "fuzz/harness.h"
 #include "include/nevtabd.h"
-#include "interp/nevtabd_impl.h"
+#include "interp/checks.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
+#include "interp/dispatch.h"
 
 using namespace fuzz;
 

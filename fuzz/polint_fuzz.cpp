@@ -5,7 +5,9 @@
 
 #include "fuzz/harness.h"
 #include "include/nevtabd.h"
-#include "interp/report.h"
+#include "diag/records.h"
+#include "interp/checks.h"
+#include "interp/neville.h"
 
 using namespace fuzz;
 
@@ -22,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dy[0] = untouched();
     const std::string xa_in = xa.bytes(), ya_in = ya.bytes(), x_in = x.bytes();
 
-    const nevtabd::refusal r = nevtabd::polint(xa.data(), ya.data(), n, x[0], y.data(), dy.data());
+    const nevtabd::refusal r = nevtabd::polint(xa.data(), ya.data(), n, x[0], y.data(), dy.data(),
+                                                nevtabd::below_one::first_ordinate);
 
     xa.check("xa");
     ya.check("ya");

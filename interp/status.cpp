@@ -1,14 +1,16 @@
 // The status library's two routines: the numerics' refusals as codes.
 #include "include/nevtabd_status.h"
 
-#include "interp/nevtabd_impl.h"
+#include "interp/checks.h"
+#include "interp/dispatch.h"
+#include "interp/neville.h"
 
 using namespace nevtabd;
 
 extern "C" {
 
-int nevtab_status_(const double* x, const double* y, const double* x0, double* y0,
-                   const int* nxy, const int* nx0y0, const int* order, int* point) {
+int nevtab_status_(const double* x, const double* y, const double* x0, double* y0, const int* nxy,
+                   const int* nx0y0, const int* order, int* point) {
     *point = 0;
     if (*nx0y0 < 0) return negative_count;
     // An empty batch is no fault here: a caller with an empty array of
@@ -20,10 +22,9 @@ int nevtab_status_(const double* x, const double* y, const double* x0, double* y
     return r.code;
 }
 
-int polint_status_(const double* xa, const double* ya, const int* n, const double* x,
-                   double* y, double* dy) {
-    if (*n < 1 || *n > polint_capacity) return too_many_points;
-    return neville(xa, ya, *n, *x, y, dy).m != 0 ? duplicate_points : accepted;
+int polint_status_(const double* xa, const double* ya, const int* n, const double* x, double* y,
+                   double* dy) {
+    return polint(xa, ya, *n, *x, y, dy, below_one::refused).code;
 }
 
 }  // extern "C"

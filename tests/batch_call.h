@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/fast.h"
+#include "interp/dispatch.h"
 
 namespace nevtabd_test {
 

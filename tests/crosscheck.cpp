@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/fast.h"
+#include "interp/dispatch.h"
 #include "nevtabd.h"
 
 namespace {

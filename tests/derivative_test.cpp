@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/fast.h"
+#include "interp/dispatch.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "batch_call.h"
-#include "interp/fast.h"
+#include "interp/dispatch.h"
 
 namespace {
 

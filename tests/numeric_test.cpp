@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "include/nevtabd.h"
-#include "interp/nevtabd_impl.h"
+#include "interp/checks.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
+#include "interp/dispatch.h"
 
 namespace {
 

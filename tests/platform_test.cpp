@@ -6,7 +6,11 @@
 #include <string>
 
 #include "diag/diag.h"
-#include "interp/nevtabd_impl.h"
+#include "diag/records.h"
+#include "interp/checks.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
+#include "interp/dispatch.h"
 
 using nevtabd::target;
 
@@ -31,7 +35,8 @@ TEST(SizeLimitMessage, OneRecordOnLinuxTwoElsewhere) {
     };
     for (const auto& r : rows) {
         string_sink out;
-        nevtabd::size_limit_records(out, r.t, 100001, 5);
+        nevtabd::nevtab_records(out, r.t, nevtabd::size_limits(100001, 5), nullptr, nullptr,
+                                100001, 5, 0);
         EXPECT_EQ(out.bytes, r.bytes) << int(r.t);
     }
 }

@@ -20,8 +20,10 @@
 #include <sys/mman.h>
 #endif
 
-#include "interp/fast.h"
-#include "interp/nevtabd_impl.h"
+#include "interp/dispatch.h"
+#include "interp/checks.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
 
 namespace {
 

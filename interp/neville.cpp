@@ -1,91 +1,18 @@
-// The reference path of the numerics: the call's checks, the plain batch
-// loop and Neville's tableau. Nothing here reports; a refusal is returned.
-#include <cmath>
-#include <limits>
+// Neville's tableau and its derivatives, one window at a time.
+#include "interp/neville.h"
 
-#include "interp/fast.h"
-#include "interp/nevtabd_impl.h"
+#include <cmath>
+
+#include "export/platform.h"
 
 namespace nevtabd {
-
-stop_code check_counts(std::int32_t nxy, std::int32_t nx0y0, std::int32_t order,
-                       std::int32_t* m) {
-    if (nx0y0 <= 0) return negative_count;
-    if (nxy <= 1) return short_table;
-    // 64 bits: order + 1 must not overflow at INT32_MAX.
-    const std::int64_t wide_m = std::int64_t(order) + 1 <= 0 ? 1 : std::int64_t(order) + 1;
-    if (wide_m > nxy || wide_m > polint_capacity) return window_too_big;
-    *m = std::int32_t(wide_m);
-    return accepted;
-}
-
-refusal interpolate(const double* x, const double* y, const double* x0, double* y0,
-                    std::int32_t nxy, std::int32_t nx0y0, std::int32_t order, target t) {
-    std::int32_t m = 0;
-    if (const stop_code c = check_counts(nxy, nx0y0, order, &m)) {
-        refusal r;
-        r.code = c;
-        return r;
-    }
-    return interpolate_batch(
-        {x, y, x0, y0, nxy, nx0y0, m, table_bounds(t, x[0], x[nxy - 1])});
-}
-
-refusal out_of_range_at(std::int32_t i, double x0, range_bounds b) {
-    refusal r;
-    r.code = out_of_range;
-    r.point = i + 1;
-    r.x0 = x0;
-    r.bounds = b;
-    return r;
-}
-
-refusal duplicate_at(std::int32_t i, std::int32_t k, tableau_step s) {
-    refusal r;
-    r.code = duplicate_points;
-    r.point = i + 1;
-    r.window = k + 1;
-    r.step = s;
-    return r;
-}
-
-refusal interpolate_plain(const batch& bt) {
-    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, knots, deriv] = bt;
-    (void)strict;  // the plain hunt needs no knowledge of the table
-    const array_table xx{x};
-    // As the kernels: where a knot's own window changes a result.
-    const bool at_knots = knots && (m == 1 || dy || deriv > 0);
-    // Column c of y at y + c nxy, of y0 and dy at + c nx0y0.
-    const std::ptrdiff_t ystep = nxy, ostep = nx0y0;
-    std::int32_t kk = 1;
-    for (std::int32_t i = 0; i < nx0y0; ++i) {
-        const double xi = x0[i];
-        if (xi > b.max || xi < b.min) return out_of_range_at(i, xi, b);
-        const std::int32_t j = hunt(xx, nxy, xi, kk);
-        const std::int32_t jw = at_knots && j < nxy && xi == x[j] ? j + 1 : j;
-        // 1 <= m <= nxy, so neither clamp can overflow and k ends in 1..nxy-m+1.
-        std::int32_t k = jw - (m - 1) / 2;
-        if (k <= 0) k = 1;
-        if (k > nxy - m + 1) k = nxy - m + 1;
-        for (std::int32_t c = 0; c < columns; ++c) {
-            // A single point makes no correction: no estimate.
-            double e = std::numeric_limits<double>::quiet_NaN();
-            const tableau_step s = neville_derivative(x + (k - 1), y + c * ystep + (k - 1), m,
-                                                      xi, deriv, &y0[c * ostep + i], &e);
-            if (s.m != 0) return duplicate_at(i, k - 1, s);
-            if (dy) dy[c * ostep + i] = e;
-        }
-        kk = j;
-    }
-    return {};
-}
 
 namespace {
 
 // The tableau's first column, c = d = ya, and the 1-based position of the
 // knot nearest x (the first of equals), where the value's path starts.
-std::int32_t first_column(const double* xa, const double* ya, std::int32_t n, double x,
-                          double* c, double* d) {
+std::int32_t first_column(const double* xa, const double* ya, std::int32_t n, double x, double* c,
+                          double* d) {
     std::int32_t ns = 1;
     double dif = std::fabs(x - xa[0]);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -215,9 +142,18 @@ tableau_step neville_derivative(const double* xa, const double* ya, std::int32_t
     return {};
 }
 
-range_bounds table_bounds(target t, double x1, double xn) {
-    if (range_nan_takes_last(t) && (std::isnan(x1) || std::isnan(xn))) return {xn, xn};
-    return {(xn > x1 || std::isnan(x1)) ? xn : x1, (x1 > xn || std::isnan(x1)) ? xn : x1};
+refusal polint(const double* xa, const double* ya, std::int32_t n, double x, double* y, double* dy,
+               below_one rule) {
+    refusal r;
+    if (n > polint_capacity || (n < 1 && rule == below_one::refused)) {
+        r.code = too_many_points;
+    } else if (n < 1) {
+        *y = ya[0];
+    } else if (const tableau_step s = neville(xa, ya, n, x, y, dy); s.m != 0) {
+        r.code = duplicate_points;
+        r.step = s;
+    }
+    return r;
 }
 
 }  // namespace nevtabd

@@ -1,17 +1,11 @@
-// The batch loop of nevtab_, organised to run several points at a time.
-//
-// Point by point the work is the plain loop: range check of x0(i), the hunt
-// from the previous bracket, the window around the bracket, Neville's value.
-// The kernels in fast.cpp do exactly that arithmetic, operation for
-// operation, in SIMD lanes; they only change how the work is scheduled.
-#ifndef NEVTABD_FAST_H
-#define NEVTABD_FAST_H
+// One validated batch of nevtab_'s work, as every path takes it, and the
+// refusals of its points.
+#ifndef NEVTABD_BATCH_H
+#define NEVTABD_BATCH_H
 
-#include <cstddef>
 #include <cstdint>
-#include <limits>
 
-#include "interp/nevtabd_impl.h"
+#include "interp/refusal.h"
 
 namespace nevtabd {
 
@@ -41,7 +35,8 @@ struct batch {
     // A point equal to the knot x(j+1) above its bracket j takes j + 1 for its
     // window where that changes a result (order 0's value, the sign of a
     // zero estimate), so that no result at a knot depends on the bracket the
-    // hunt reached it by. The hunt of the next point still starts from j.
+    // hunt reached it by (see knot_bracket). The hunt of the next point
+    // still starts from j.
     bool knots = false;
     // 0: the values. 1 to 9: that derivative of each point's polynomial
     // instead, and in dy that of its last correction (see
@@ -49,27 +44,25 @@ struct batch {
     std::int32_t deriv = 0;
 };
 
-enum class kernel_path {
-    best,      // AVX2 when the CPU has it, else portable
-    plain,     // the straight loop, one point at a time
-    portable,  // lanes in plain C++, for any CPU
-    avx2,      // lanes in AVX2 registers (x86-64 only)
-};
-
-// True when the AVX2 kernels are built in and the CPU runs them.
-bool avx2_available();
-
-// Fills y0 as the plain loop would, up to the same refused point, and returns
-// the same refusal. A path that is not available runs portable.
-refusal interpolate_batch(const batch& b, kernel_path path = kernel_path::best);
-
-// The plain loop itself: the reference the kernels follow.
-refusal interpolate_plain(const batch& b);
-
 // The refusals of point i (0-based) of a batch: beyond the bounds, or a zero
 // den at step s of the window starting at x[k] (0-based).
-refusal out_of_range_at(std::int32_t i, double x0, range_bounds b);
-refusal duplicate_at(std::int32_t i, std::int32_t k, tableau_step s);
+inline refusal out_of_range_at(std::int32_t i, double x0, range_bounds b) {
+    refusal r;
+    r.code = out_of_range;
+    r.point = i + 1;
+    r.x0 = x0;
+    r.bounds = b;
+    return r;
+}
+
+inline refusal duplicate_at(std::int32_t i, std::int32_t k, tableau_step s) {
+    refusal r;
+    r.code = duplicate_points;
+    r.point = i + 1;
+    r.window = k + 1;
+    r.step = s;
+    return r;
+}
 
 }  // namespace nevtabd
 

@@ -1,0 +1,71 @@
+// The bracket search. A reference piece: the kernels run it too, and every
+// bracket they find by other means is this search's answer.
+#ifndef NEVTABD_HUNT_H
+#define NEVTABD_HUNT_H
+
+#include <cstdint>
+
+#include "export/platform.h"
+
+namespace nevtabd {
+
+// The bracket of x in xx(1..n) from the guess jlo1, over any 1-based
+// accessor xx(i), so that tables too large to allocate can be searched in
+// tests. Index sums are formed in 64 bits: jlo + inc and jhi + jlo pass
+// INT32_MAX when n is near it. Always inlined: the batch kernels run it
+// once per point, and their AVX2 code may not call out into baseline code
+// without a costly state switch.
+template <class Table>
+NEVTABD_INLINE std::int32_t hunt(const Table& xx, std::int32_t n, double x, std::int32_t jlo1) {
+    if (n < 1) return 0;  // no bracket exists and xx(n) does not
+    const bool ascnd = xx(n) > xx(1);
+    std::int64_t jlo = jlo1;
+    std::int64_t jhi;
+    if (jlo <= 0 || jlo > n) {
+        jlo = 0;
+        jhi = std::int64_t(n) + 1;
+    } else {
+        std::int64_t inc = 1;
+        if ((x >= xx(jlo)) == ascnd) {
+            for (;;) {
+                jhi = jlo + inc;
+                if (jhi > n) {
+                    jhi = std::int64_t(n) + 1;
+                    break;
+                }
+                if ((x >= xx(jhi)) != ascnd) break;
+                jlo = jhi;
+                inc += inc;
+            }
+        } else {
+            jhi = jlo;
+            for (;;) {
+                jlo = jhi - inc;
+                if (jlo < 1) {
+                    jlo = 0;
+                    break;
+                }
+                if ((x < xx(jlo)) != ascnd) break;
+                jhi = jlo;
+                inc += inc;
+            }
+        }
+    }
+    while (jhi - jlo != 1) {
+        const std::int64_t jm = (jhi + jlo) / 2;
+        if ((x > xx(jm)) == ascnd)
+            jlo = jm;
+        else
+            jhi = jm;
+    }
+    return std::int32_t(jlo);
+}
+
+struct array_table {
+    const double* p;
+    double operator()(std::int64_t i) const { return p[i - 1]; }
+};
+
+}  // namespace nevtabd
+
+#endif

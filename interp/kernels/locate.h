@@ -1,0 +1,373 @@
+// Locating the brackets of a batch's points, block after block: what every
+// instruction set shares. Each set's own search primitives come as a
+// search type S (locate_portable.h, locate_avx2.h), which gives
+//   S::far_searches  whether it has searches for scattered points
+//   S::guesses(t, x0, count, k, in)  the guesses from the knots' spacing
+//   S::near<ascnd>(t, x0, kk, strict, st, j)  a sorted block's brackets
+// and, with far_searches, S::locate_far_strict and S::locate_far_runs.
+//
+// Each point's bracket must be the plain hunt's answer from the previous
+// point's bracket. Two facts make faster ways exact:
+// - The hunt is deterministic: a search that starts from the right guess
+//   and makes the same comparisons ends with the same bracket.
+// - If the table is strictly monotonic and x lies strictly between x(j) and
+//   x(j+1), every comparison the hunt can make, at any index i, comes out
+//   as "i <= j" (x >= x(i), x > x(i) and !(x < x(i)) all agree there), so
+//   the hunt ends at j from every guess. At a knot, outside the table, at a
+//   NaN or in any other table this is not claimed, and the plain hunt runs.
+//   The whole table need not be strictly monotonic: the knots the hunt
+//   from the previous bracket q can look at suffice, and for an answer j
+//   those lie between q and 2 j - q (one more either way); see guess_near.
+//
+// Any batch on a nearly even table: a guess from the knots' spacing names a
+// bracket with one multiplication, checked against its two knots
+// (guesses); no point waits for another. Sorted batches take it where the
+// knots between their brackets are known strictly monotonic, looked at as
+// the points pass them (known_strict), scattered ones once the whole table
+// was. Tables where most guesses miss give them up for the call.
+//
+// Sorted batches: the plain hunt is cheap (a step or two, well predicted);
+// its first two steps are taken inline. On a strictly monotonic stretch a
+// run of points near the previous bracket gets candidates by counting the
+// knots they pass, all from the same few knots, accepted where every point
+// is strictly inside its candidate (span).
+//
+// Points in no useful order: each plain hunt would be a chain of cache
+// misses and unpredictable branches. On a strictly monotonic table every
+// point outside its guess is bisected on its own, several side by side
+// without branches, and accepted where it is strictly inside (bisect_far).
+// Their knots and ordinates are asked for a block ahead. On other tables a block
+// is cut into `chains` runs of consecutive points located side by side by
+// hunt_far, the plain hunt with every branch turned into a selection (a
+// finished search idles). A run needs its first point's bracket, which
+// depends on the run before: it is guessed by a search without a guess, and
+// then checked with the plain hunt from the previous run's last bracket; a
+// run whose first bracket is confirmed is exact (the hunt is deterministic),
+// any other is located again from the confirmed bracket.
+
+#ifndef NEVTABD_KERNELS_LOCATE_H
+#define NEVTABD_KERNELS_LOCATE_H
+
+#include <cmath>
+#include <cstdint>
+
+#include "interp/batch.h"
+#include "interp/hunt.h"
+
+namespace nevtabd::kernels {
+
+// The table as the hunt reads it, of a type of each kernels unit's own, so
+// that the hunt's instantiation is that unit's own too.
+template <class S>
+struct unit_table {
+    const double* p;
+    double operator()(std::int64_t i) const { return p[i - 1]; }
+};
+
+template <class S>
+struct locator {
+    const double* x;  // the table, x(i) = x[i - 1]
+    std::int32_t n;
+    bool ascnd;
+    int bits;  // bit length of n: bounds the steps of either phase of the hunt
+};
+
+// The guess from the knots' spacing for points x0[0..count), count a
+// multiple of 64, n >= 2: k[p] from where x lies between x(1) and x(n) as
+// if the knots were evenly spaced, cut to 1 <= k < n, and bit p of in
+// whether x lies strictly between x(k) and x(k+1). Any k may come out (the
+// knots need not be even, nor ordered, x may be a NaN); only the check is
+// relied on. Returns how many are inside.
+template <class S>
+struct spacing {
+    double x1, scale, top;
+    explicit spacing(const locator<S>& t)
+        : x1(t.x[0]), scale(double(t.n - 1) / (t.x[t.n - 1] - t.x[0])), top(double(t.n - 2)) {}
+    // k - 1, in 0..n-2 for any x (a NaN gives 0).
+    std::int32_t index(double x) const {
+        const double u = (x - x1) * scale;
+        return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
+    }
+};
+
+// Points are located a block ahead of their evaluation.
+inline constexpr std::int32_t block = 256;
+// Tables of this many knots or more are taken to lie beyond the core's
+// cache, and beyond the last level (16 MB of knots and ordinates); only a
+// choice of speed.
+inline constexpr std::int32_t beyond_cache = 65536;
+inline constexpr std::int32_t beyond_last_level = 1 << 20;
+
+// How a sorted batch is located, kept from block to block: the knots span
+// looks at (W, 4 or 8) and the points it takes at once (a power of 2, 4 to
+// 64). A run should pass about W / 2 knots: more and its points often fall
+// beyond the knots, fewer and the runs, each waiting for the one before,
+// are too short.
+// It also keeps the stretch of knots x(lo..hi) seen to be strictly
+// monotonic, grown as the points move, and how many more knots may be
+// looked at: `look` per point of the batch. Looking at a knot costs far less
+// than a plain hunt that misses its branches, so up to that distance
+// between points a look pays; a short batch never pays for a pass over a
+// large table.
+inline constexpr std::int64_t look = 64;
+struct near_state {
+    int width;
+    std::int32_t run;
+    bool guess;  // try the guess from the knots' spacing (guesses)
+    std::int32_t lo, hi;
+    std::int64_t budget;
+};
+
+// x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
+// Stretches of 64 pairs without an early exit, so that they run in vector
+// registers.
+template <class S>
+inline bool strictly_monotonic(const locator<S>& t, std::int32_t a, std::int32_t b) {
+    const double* p = t.x + (a - 1);
+    const std::int32_t pairs = b - a;
+    for (std::int32_t i = 0; i < pairs; i += 64) {
+        const std::int32_t e = pairs - i < 64 ? pairs - i : 64;
+        const double* q = p + i;
+        unsigned bad = 0;
+        if (t.ascnd)
+            for (std::int32_t k = 0; k < e; ++k) bad |= !(q[k] < q[k + 1]);
+        else
+            for (std::int32_t k = 0; k < e; ++k) bad |= !(q[k] > q[k + 1]);
+        if (bad) return false;
+    }
+    return true;
+}
+
+// Whether x(a..b), cut to the table, lies in the stretch known strictly
+// monotonic, growing it if the budget allows; a stretch apart from the known
+// one replaces it, the gap not being looked at. A stretch found not strictly
+// monotonic ends the looking for the rest of the call.
+inline constexpr std::int64_t margin = 256;
+template <class S>
+inline bool known_strict(const locator<S>& t, near_state& st, std::int64_t a, std::int64_t b) {
+    if (a >= st.lo && b <= st.hi) return true;
+    if (a < 1) a = 1;
+    if (b > t.n) b = t.n;
+    if (a >= st.lo && b <= st.hi) return true;
+    if (b < st.lo || a > st.hi) st.lo = st.hi = std::int32_t(a);
+    // Grown by a margin too, so that points moving on find their knots known
+    // for a while.
+    if (a < st.lo) a = a - margin < 1 ? 1 : a - margin;
+    if (b > st.hi) b = b + margin > t.n ? t.n : b + margin;
+    const std::int32_t lo = std::int32_t(a < st.lo ? a : st.lo);
+    const std::int32_t hi = std::int32_t(b > st.hi ? b : st.hi);
+    const std::int64_t cost = std::int64_t(st.lo - lo) + (hi - st.hi);
+    if (cost > st.budget) return false;
+    st.budget -= cost;
+    if ((lo < st.lo && !strictly_monotonic(t, lo, st.lo)) ||
+        (hi > st.hi && !strictly_monotonic(t, st.hi, hi))) {
+        st.budget = 0;
+        return false;
+    }
+    st.lo = lo;
+    st.hi = hi;
+    return true;
+}
+
+// Whether looking at the knots between the block's points (and kk), as far
+// as the spacing tells, pays and fits the budget; if not, the guesses would
+// only be thrown away. Sorted points pay for the knots between them, which
+// come from memory one after the other: beyond `look_near` knots apart a
+// plain hunt is cheaper. Scattered points need the whole table once. Only a
+// choice of speed.
+inline constexpr double look_near = 48;
+template <class S>
+inline bool worth_looking(const locator<S>& t, const double* x0, std::int32_t kk,
+                          const near_state& st) {
+    if (st.lo == 1 && st.hi == t.n) return true;
+    const spacing sp(t);
+    const double known = double(st.budget) + double(st.hi - st.lo);
+    const double from =
+        kk >= 1 && kk <= t.n ? std::fabs(double(kk - 1) - (x0[0] - sp.x1) * sp.scale) : 0;
+    const double ends = std::fabs((x0[block - 1] - x0[0]) * sp.scale);
+    // Negated comparisons, so that a NaN anywhere says yes.
+    if (!(ends > look_near * block)) return !(ends + 2 * double(block) + 2 * from > known);
+    double lo = x0[0], hi = x0[0];
+    for (std::int32_t p = 1; p < block; ++p) {
+        lo = x0[p] < lo ? x0[p] : lo;
+        hi = x0[p] > hi ? x0[p] : hi;
+    }
+    const double spread = std::fabs((hi - lo) * sp.scale);
+    return spread > 2 * ends && !(spread + 2 * from > known);
+}
+
+// Most points' brackets from guesses; false, j then meaningless, where too
+// few are inside (the guess is then given up for the call) or the knots the
+// hunts would look at are not known strictly monotonic. A point inside its
+// guess k whose previous bracket is q is found by the plain hunt from q
+// looking only at knots between q and 2k - q (both ends and one beyond
+// included): where those are strictly monotonic, every one of its
+// comparisons comes out as on a strictly monotonic table, and it ends at k.
+// Every other point is hunted from its previous bracket.
+template <class S>
+inline bool guess_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
+                       near_state& st, std::int32_t* j) {
+    std::uint64_t in[block / 64];
+    if (!strict && !worth_looking(t, x0, kk, st)) return false;
+    if (S::guesses(t, x0, block, j, in) < block / 2) {
+        st.guess = false;
+        return false;
+    }
+    const unit_table<S> xx{t.x};
+    for (std::int32_t w = 0; w < block / 64; ++w)
+        for (std::uint64_t out = ~in[w]; out; out &= out - 1) {
+            const std::int32_t p = 64 * w + __builtin_ctzll(out);
+            j[p] = hunt(xx, t.n, x0[p], p == 0 ? kk : j[p - 1]);
+        }
+    if (strict) return true;
+    // Every point's knots lie within its distance from the previous bracket
+    // of the block's lowest and highest brackets.
+    std::int32_t lo = kk, hi = kk, d = j[0] > kk ? j[0] - kk : kk - j[0];
+    for (std::int32_t p = 0; p < block; ++p) {
+        lo = j[p] < lo ? j[p] : lo;
+        hi = j[p] > hi ? j[p] : hi;
+    }
+    for (std::int32_t p = 1; p < block; ++p) {
+        const std::int32_t e = j[p] > j[p - 1] ? j[p] - j[p - 1] : j[p - 1] - j[p];
+        d = e > d ? e : d;
+    }
+    return known_strict(t, st, std::int64_t(lo) - d - 1, std::int64_t(hi) + d + 1);
+}
+// A sorted batch. One point after the other, the test up front being the
+// hunt's own first two steps from kk (1 <= kk < n): (x >= x(kk)) == ascnd
+// sends it upward, (x >= x(kk+1)) != ascnd stops it at once with kk; only
+// when they do not hold does the whole hunt run. On a strictly monotonic
+// table, when the lane type offers span, runs of points first.
+template <bool ascnd, class S>
+inline std::int32_t plain_near(const locator<S>& t, const double* x0, std::int32_t count,
+                               std::int32_t kk, std::int32_t* j) {
+    const unit_table<S> xx{t.x};
+    for (std::int32_t p = 0; p < count; ++p) {
+        const double xi = x0[p];
+        if (!(kk >= 1 && kk < t.n && (xi >= t.x[kk - 1]) == ascnd && (xi >= t.x[kk]) != ascnd))
+            kk = hunt(xx, t.n, xi, kk);
+        j[p] = kk;
+    }
+    return kk;
+}
+
+template <bool ascnd, class S>
+inline std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
+                                near_state& st, std::int32_t* j) {
+    // Sparse points (see near_state) pass knots too fast for span's runs;
+    // dense ones too on a table beyond the core's cache, where span's chain
+    // of runs waits on the knots.
+    if (st.guess && (st.width == 8 || t.n >= beyond_cache) && guess_near(t, x0, kk, strict, st, j))
+        return j[block - 1];
+    return S::template near<ascnd>(t, x0, kk, strict, st, j);
+}
+
+// Asks for the knots and the ordinates the spacing guesses of the block's
+// points x0[0..block) would read for windows of m points (n >= 2); no more
+// than a hint.
+template <class S>
+inline void prefetch_guessed(const locator<S>& t, const double* y, const double* x0, int m) {
+    const spacing sp(t);
+    for (std::int32_t p = 0; p < block; ++p) {
+        const std::int32_t g = sp.index(x0[p]);
+        __builtin_prefetch(t.x + g);
+        const std::int32_t s = g - (m - 1) / 2 < 0 ? 0 : g - (m - 1) / 2;
+        __builtin_prefetch(y + (s + m - 1 < t.n ? s : t.n - m));
+        __builtin_prefetch(y + (s + m - 1 < t.n ? s + m - 1 : t.n - 1));
+    }
+}
+
+// Whether the table is strictly monotonic, as far as known: looked at when
+// the points are first seen scattered, within the budget of `look` knots a
+// point, or at once when the table is small beside the batch. Sorted points
+// need only the knots they pass (see near_state).
+enum class monotonic { unknown, strictly, not_strictly };
+
+// The locating of one batch, block after block: the previous bracket kk
+// and what was learnt of the points and the table on the way.
+template <class S>
+class locating {
+public:
+    explicit locating(const batch& bt)
+        : t_{bt.x, bt.nxy, bt.x[bt.nxy - 1] > bt.x[0], bit_length(bt.nxy)},
+          dense_(std::int64_t(bt.nx0y0) >= 4 * std::int64_t(bt.nxy)),
+          // Four knots suffice when the points are dense in the table.
+          st_{std::int64_t(bt.nx0y0) >= 2 * std::int64_t(bt.nxy) ? 4 : 8,
+              16,
+              bt.nxy >= 2,
+              1,
+              1,
+              look * std::int64_t(bt.nx0y0)} {
+        // A caller that has seen the table strictly monotonic spares every
+        // look (where the far searches would make use of it).
+        if (S::far_searches && bt.strictly_monotonic) {
+            table_ = monotonic::strictly;
+            st_.lo = 1;
+            st_.hi = bt.nxy;
+        }
+    }
+
+    // The brackets j[0..block) of a whole block of points x0, every one in
+    // range; kk becomes the last.
+    void full_block(const double* x0, std::int32_t* j) {
+        if constexpr (!S::far_searches) {
+            kk = near(x0, j);
+        } else {
+            if ((far_ || dense_) && table_ == monotonic::unknown)
+                table_ =
+                    known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
+            if (!far_)
+                kk = near(x0, j);
+            else if (table_ == monotonic::strictly)
+                kk = S::locate_far_strict(t_, x0, kk, st_, j);
+            else
+                kk = S::locate_far_runs(t_, x0, kk, j);
+            scattered = far_;
+            // Far searches pay off when most points would not be found near
+            // the previous one; the choice only affects speed.
+            std::int32_t close = 0;
+            for (std::int32_t p = 1; p < block; ++p)
+                close += std::uint32_t(j[p] - j[p - 1] + 6) <= 12u;
+            far_ = close < block / 2;
+        }
+    }
+
+    // Scattered windows: their ordinates were not touched by the hunt. Asks
+    // for them now, so that the block's misses overlap; and, if the next
+    // block is whole, for the knots and ordinates its guesses will name.
+    void prefetch(const double* y, const double* x0, const std::int32_t* start, std::int32_t count,
+                  int m, bool next_whole) const {
+        for (std::int32_t p = 0; p < count; ++p) {
+            __builtin_prefetch(y + start[p]);
+            __builtin_prefetch(y + start[p] + (m - 1));
+        }
+        if (st_.guess && table_ != monotonic::not_strictly && next_whole)
+            prefetch_guessed(t_, y, x0 + block, m);
+    }
+
+    std::int32_t kk = 1;     // the previous point's bracket
+    bool scattered = false;  // the last whole block was located far
+
+private:
+    static int bit_length(std::int32_t n) {
+        int bits = 0;
+        while (bits < 32 && (std::int64_t(1) << bits) <= n) ++bits;
+        return bits;
+    }
+    std::int32_t near(const double* x0, std::int32_t* j) {
+        const bool strict = table_ == monotonic::strictly;
+        return t_.ascnd ? locate_near<true>(t_, x0, kk, strict, st_, j)
+                        : locate_near<false>(t_, x0, kk, strict, st_, j);
+    }
+
+    const locator<S> t_;
+    // Used by the far searches only.
+    [[maybe_unused]] const bool dense_;
+    near_state st_;
+    monotonic table_ = monotonic::unknown;
+    [[maybe_unused]] bool far_ = false;
+};
+
+}  // namespace nevtabd::kernels
+
+#endif
