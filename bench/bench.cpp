@@ -26,6 +26,7 @@
 #include <tuple>
 #include <vector>
 
+#include "interp/checks.h"
 #include "interp/dispatch.h"
 #include "nevtabd.h"
 #include "reference.h"
