@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "interp/dispatch.h"
 #include "interp/checks.h"
+#include "interp/dispatch.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
 #include "diag/records.h"

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "interp/checks.h"
 #include "interp/dispatch.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
 
 namespace nevtabd_test {
 

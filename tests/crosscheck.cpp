@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "interp/checks.h"
 #include "interp/dispatch.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
 #include "nevtabd.h"
 
 namespace {

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "interp/checks.h"
 #include "interp/dispatch.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
 
 namespace {
 

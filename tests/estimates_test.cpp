@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "batch_call.h"
+#include "interp/checks.h"
 #include "interp/dispatch.h"
+#include "interp/hunt.h"
+#include "interp/neville.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "interp/dispatch.h"
 #include "interp/checks.h"
+#include "interp/dispatch.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
 
