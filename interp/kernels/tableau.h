@@ -148,31 +148,6 @@ struct neville_lanes {
         return L::any(zero);
     }
 
-    // The tableaux' first column for G groups of windows (see tableau): h(i)
-    // = xa(i) - x, c = d = ya, and the nearest knots (see nearest).
-    //
-    // h(i) is the plain code's ho and hp, the same operation on the same
-    // operands in every column, so it is formed once. The distance |x - xa(i)|
-    // equals |h(i)| exactly (negation is exact); it is only compared, so even
-    // a NaN's payload does not matter.
-    template <int N, int G>
-    static NEVTABD_UNROLLED void open(const double* xt, const double* yt, const std::int32_t* at,
-                                      const double* xs, V (&h)[G][N], V (&c)[G][N], V (&d)[G][N],
-                                      M (&at_least)[G][N], V (&y)[G]) {
-        V x[G];
-        for (int g = 0; g < G; ++g) {
-            L::template load_window<N>(xt, at + g * lanes, h[g]);
-            L::template load_window<N>(yt, at + g * lanes, c[g]);
-            x[g] = L::loadu(xs + g * lanes);
-        }
-        for (int g = 0; g < G; ++g)
-            for (int i = 0; i < N; ++i) {
-                h[g][i] = L::sub(h[g][i], x[g]);
-                d[g][i] = c[g][i];
-            }
-        nearest<N, G>(h, c, at_least, y);
-    }
-
     // The tableaux of G groups of `lanes` windows of N points, N >= 2, lane l of
     // group g's window starting at x[at[g lanes + l]] and y[at[g lanes + l]], at
     // the points xs[g lanes + l]: the values in out[g], and with `estimates`
@@ -195,9 +170,24 @@ struct neville_lanes {
     template <int N, int G, bool estimates, den_check check>
     static NEVTABD_UNROLLED bool tableau(const double* xt, const double* yt, const std::int32_t* at,
                                          const double* xs, V* out, V* est, bool& on_knot) {
-        V h[G][N], c[G][N], d[G][N], y[G];
+        V h[G][N], c[G][N], d[G][N];
+        V x[G], y[G];
+        for (int g = 0; g < G; ++g) {
+            L::template load_window<N>(xt, at + g * lanes, h[g]);
+            L::template load_window<N>(yt, at + g * lanes, c[g]);
+            x[g] = L::loadu(xs + g * lanes);
+        }
+        // h(i) = xa(i) - x is the plain code's ho and hp, the same operation
+        // on the same operands in every column, so it is formed once. The
+        // distance |x - xa(i)| equals |h(i)| exactly (negation is exact); it
+        // is only compared, so even a NaN's payload does not matter.
+        for (int g = 0; g < G; ++g)
+            for (int i = 0; i < N; ++i) {
+                h[g][i] = L::sub(h[g][i], x[g]);
+                d[g][i] = c[g][i];
+            }
         M at_least[G][N];
-        open<N, G>(xt, yt, at, xs, h, c, d, at_least, y);
+        nearest<N, G>(h, c, at_least, y);
         if constexpr (estimates) on_knot = above_bracket(h);
         M zero_den = L::lt(L::splat(1), L::splat(0));  // no lane yet
         column<N, G, estimates, check, 1>(h, c, d, at_least, y, zero_den, est);
@@ -388,10 +378,24 @@ struct neville_lanes {
     static NEVTABD_UNROLLED bool derivative_tableau(const double* xt, const double* yt,
                                                     const std::int32_t* at, const double* xs,
                                                     V* out, V* est, int k, bool& on_knot) {
+        // Opened as in tableau, not through a function of both: with its
+        // arrays passed by reference the portable lanes lose a tenth of
+        // their speed.
         V h[G][N], c[G][N], d[G][N];
+        V x[G];
+        for (int g = 0; g < G; ++g) {
+            L::template load_window<N>(xt, at + g * lanes, h[g]);
+            L::template load_window<N>(yt, at + g * lanes, c[g]);
+            x[g] = L::loadu(xs + g * lanes);
+        }
+        for (int g = 0; g < G; ++g)
+            for (int i = 0; i < N; ++i) {
+                h[g][i] = L::sub(h[g][i], x[g]);
+                d[g][i] = c[g][i];
+            }
         M at_least[G][N];
         V nearest_y[G];  // not needed here
-        open<N, G>(xt, yt, at, xs, h, c, d, at_least, nearest_y);
+        nearest<N, G>(h, c, at_least, nearest_y);
         on_knot = above_bracket(h);
         M zero_den = L::lt(L::splat(1), L::splat(0));  // no lane yet
         slopes<N, G> s;
