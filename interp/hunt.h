@@ -66,6 +66,16 @@ struct array_table {
     double operator()(std::int64_t i) const { return p[i - 1]; }
 };
 
+// array_table of a type of each kernels unit's own (Unit), so that the
+// hunt's instantiation is that unit's own too. Defined here, outside any
+// unit's AVX2 region, like the hunt: an AVX2 accessor could not be inlined
+// into the hunt.
+template <class Unit>
+struct unit_table {
+    const double* p;
+    double operator()(std::int64_t i) const { return p[i - 1]; }
+};
+
 }  // namespace nevtabd
 
 #endif

@@ -4,6 +4,9 @@
 #ifndef NEVTABD_KERNELS_LANES_AVX2_H
 #define NEVTABD_KERNELS_LANES_AVX2_H
 
+#include "export/platform.h"
+
+#if NEVTABD_AVX2
 #include <immintrin.h>
 
 #include <cstdint>
@@ -77,5 +80,7 @@ struct avx2_lanes {
 };
 
 }  // namespace nevtabd::kernels
+
+#endif  // NEVTABD_AVX2
 
 #endif

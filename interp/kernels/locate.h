@@ -56,14 +56,6 @@
 
 namespace nevtabd::kernels {
 
-// The table as the hunt reads it, of a type of each kernels unit's own, so
-// that the hunt's instantiation is that unit's own too.
-template <class S>
-struct unit_table {
-    const double* p;
-    double operator()(std::int64_t i) const { return p[i - 1]; }
-};
-
 template <class S>
 struct locator {
     const double* x;  // the table, x(i) = x[i - 1]

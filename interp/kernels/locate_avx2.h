@@ -6,6 +6,9 @@
 #ifndef NEVTABD_KERNELS_LOCATE_AVX2_H
 #define NEVTABD_KERNELS_LOCATE_AVX2_H
 
+#include "export/platform.h"
+
+#if NEVTABD_AVX2
 #include <immintrin.h>
 
 #include <cstdint>
@@ -368,5 +371,7 @@ struct avx2_search {
 };
 
 }  // namespace nevtabd::kernels
+
+#endif  // NEVTABD_AVX2
 
 #endif
