@@ -1,5 +1,7 @@
 # R CMD build PKG in WORK, then R CMD INSTALL the tarball into LIB. The
 # vignette is built and checked by the package suite, not here.
+cmake_minimum_required(VERSION 3.21)
+include("${CMAKE_CURRENT_LIST_DIR}/package_sources.cmake")
 file(REMOVE_RECURSE "${WORK}" "${LIB}")
 file(MAKE_DIRECTORY "${WORK}" "${LIB}")
 execute_process(COMMAND "${R}" CMD build --no-manual --no-build-vignettes "${PKG}"
@@ -8,18 +10,59 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "R CMD build failed: ${rc}")
 endif()
 file(GLOB tarball "${WORK}/nevtabd_*.tar.gz")
-# The tarball holds the linked sources' contents, as they are now.
+
+# CRAN and Windows build from the tarball: it holds files, no links, and of
+# the folders that PKG/src links to, what the package compiles, as it is now
+# in the library, and no other source or file of the library's build. A
+# header that nothing compiled includes is let be: after a move it may be
+# left to the library's own sources, and costs the package nothing.
 file(ARCHIVE_EXTRACT INPUT ${tarball} DESTINATION "${WORK}/unpacked")
-file(GLOB_RECURSE links LIST_DIRECTORIES false RELATIVE "${PKG}/src" "${PKG}/src/*")
-foreach(f IN LISTS links)
-  if(IS_SYMLINK "${PKG}/src/${f}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
-      "${PKG}/src/${f}" "${WORK}/unpacked/nevtabd/src/${f}" RESULT_VARIABLE differs)
-    if(NOT differs EQUAL 0)
-      message(FATAL_ERROR "src/${f} in the tarball is not the library's file")
-    endif()
+set(unpacked "${WORK}/unpacked/nevtabd")
+set(src "${unpacked}/src")
+set(bad "")
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${unpacked}/*")
+foreach(entry IN LISTS entries)
+  if(IS_SYMLINK "${entry}")
+    file(RELATIVE_PATH entry "${unpacked}" "${entry}")
+    list(APPEND bad "${entry}: a link")
   endif()
 endforeach()
+nevtabd_manifest_core(core "${src}/${NEVTABD_PACKAGE_MANIFEST}")
+nevtabd_package_own(own "${src}")
+nevtabd_package_closure(compiled lost "${src}" ${core} ${own})
+list(APPEND bad ${lost})
+list(APPEND compiled "${NEVTABD_PACKAGE_MANIFEST}")
+file(GLOB links LIST_DIRECTORIES true RELATIVE "${PKG}/src" "${PKG}/src/*")
+foreach(link IN LISTS links)
+  if(NOT IS_SYMLINK "${PKG}/src/${link}")
+    continue()
+  endif()
+  set(held "")
+  if(IS_DIRECTORY "${src}/${link}")
+    file(GLOB_RECURSE held LIST_DIRECTORIES false RELATIVE "${src}" "${src}/${link}/*")
+  elseif(EXISTS "${src}/${link}")
+    set(held "${link}")
+  endif()
+  foreach(file IN LISTS held)
+    if(NOT file IN_LIST compiled)
+      if(file MATCHES "\\.(h|hpp|inc)$")
+        continue()
+      endif()
+      list(APPEND bad "src/${file}: in the tarball, but the package compiles nothing of it: exclude it in .Rbuildignore")
+      continue()
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+      "${PKG}/src/${file}" "${src}/${file}" RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+      list(APPEND bad "src/${file}: not the library's file as it is")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "the tarball does not hold the package's sources as it should:\n  ${text}")
+endif()
+
 execute_process(COMMAND "${R}" CMD INSTALL --no-test-load -l "${LIB}" ${tarball}
   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -21,6 +21,13 @@ trap 'rm -rf "$work"' EXIT
 pkg=$PWD/r/nevtabd
 (cd "$work" && R CMD build "$pkg")
 status=0
+# src/ reaches the library's sources through links; CRAN and Windows get
+# only what the tarball holds, which must be the files themselves.
+links=$(tar -tvzf "$work"/nevtabd_*.tar.gz | grep '^l' || true)
+if [ -n "$links" ]; then
+    echo "rpkg suite: the tarball holds links: $links" >&2
+    status=1
+fi
 # The vignette as built: R's warnings and messages in its output are
 # clutter for a reader, whatever the check thinks of them.
 stray=$(tar -xzOf "$work"/nevtabd_*.tar.gz nevtabd/inst/doc/choosing-an-order.html |

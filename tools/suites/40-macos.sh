@@ -113,7 +113,9 @@ check_package() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     local dir=$top/build-mac/$arch-pkg rhome
     rm -rf "$dir"
     mkdir -p "$dir"
-    cp -RL r/nevtabd "$dir/nevtabd"
+    (cd "$dir" && R CMD build --no-build-vignettes --no-manual "$top/r/nevtabd" >build.log 2>&1) ||
+        fail "$arch: R CMD build failed: $(tail -5 "$dir/build.log")"
+    tar -xzf "$dir"/nevtabd_*.tar.gz -C "$dir"
     rhome=$dir/R
     stand_in_r_home "$rhome" ""
     cat >>"$rhome/etc/Makeconf" <<EOF

@@ -1,1 +1,0 @@
-../../../../interp/core.cpp

@@ -1,1 +1,0 @@
-../../../../interp/nevtabd_impl.h
