@@ -3,7 +3,8 @@
 #   lib/       the shared libraries (their links, the Windows import libraries),
 #              or with BUILD_SHARED_LIBS off the archives libnevtabd.a and
 #              libnevtabd_status.a
-#   include/   nevtabd.h, nevtabd_status.h and the Fortran interface nevtabd.f90
+#   include/   nevtabd.h, nevtabd_status.h, nevtabd_engine.h and the Fortran
+#              interface nevtabd.f90
 #   lib/cmake/nevtabd/   the CMake package: find_package(nevtabd CONFIG), one
 #                        target per library
 #   lib/pkgconfig/       nevtabd.pc and nevtabd_status.pc

@@ -3,6 +3,7 @@
 #ifndef NEVTABD_BATCH_H
 #define NEVTABD_BATCH_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "interp/refusal.h"
@@ -33,16 +34,24 @@ struct batch {
     // The caller has seen x strictly monotonic, so no call looks again.
     bool strictly_monotonic = false;
     // A point equal to the knot x(j+1) above its bracket j takes j + 1 for its
-    // window where that changes a result (order 0's value, the sign of a
-    // zero estimate), so that no result at a knot depends on the bracket the
-    // hunt reached it by (see knot_bracket). The hunt of the next point
-    // still starts from j.
+    // window (see knot_bracket), so that no result at a knot depends on the
+    // bracket the hunt reached it by: with finite ordinates only order 0's
+    // value and the sign of a zero can tell. The hunt of the next point still
+    // starts from j.
     bool knots = false;
     // 0: the values. 1 to 9: that derivative of each point's polynomial
     // instead, and in dy that of its last correction (see
     // neville_derivative); 0 beyond the order.
     std::int32_t deriv = 0;
+    // Where column c starts: of y at y + c ystep, of y0 and dy at + c ostep;
+    // 0 for nxy and nx0y0, the columns one after the other.
+    std::ptrdiff_t ystep = 0;
+    std::ptrdiff_t ostep = 0;
 };
+
+// The steps between columns of a batch (see batch::ystep).
+inline std::ptrdiff_t y_step(const batch& b) { return b.ystep ? b.ystep : b.nxy; }
+inline std::ptrdiff_t out_step(const batch& b) { return b.ostep ? b.ostep : b.nx0y0; }
 
 // The refusals of point i (0-based) of a batch: beyond the bounds, or a zero
 // den at step s of the window starting at x[k] (0-based).

@@ -10,19 +10,16 @@
 namespace nevtabd {
 
 refusal interpolate_plain(const batch& bt) {
-    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, knots, deriv] = bt;
+    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, knots, deriv, ys, os] = bt;
     (void)strict;  // the plain hunt needs no knowledge of the table
     const array_table xx{x};
-    // As the kernels: where a knot's own window changes a result.
-    const bool at_knots = knots && (m == 1 || dy || deriv > 0);
-    // Column c of y at y + c nxy, of y0 and dy at + c nx0y0.
-    const std::ptrdiff_t ystep = nxy, ostep = nx0y0;
+    const std::ptrdiff_t ystep = y_step(bt), ostep = out_step(bt);
     std::int32_t kk = 1;
     for (std::int32_t i = 0; i < nx0y0; ++i) {
         const double xi = x0[i];
         if (xi > b.max || xi < b.min) return out_of_range_at(i, xi, b);
         const std::int32_t j = hunt(xx, nxy, xi, kk);
-        const std::int32_t k = window_start(at_knots ? knot_bracket(x, nxy, xi, j) : j, m, nxy);
+        const std::int32_t k = window_start(knots ? knot_bracket(x, nxy, xi, j) : j, m, nxy);
         for (std::int32_t c = 0; c < columns; ++c) {
             // A single point makes no correction: no estimate.
             double e = std::numeric_limits<double>::quiet_NaN();

@@ -15,6 +15,7 @@ enum stop_code : int {
     short_table = 92,    // nxy <= 1
     window_too_big = 93, // order + 1 > nxy or order > 9
     negative_count = 94, // nx0y0 <= 0 (< 0 for the status library)
+    bad_argument = 95,   // the engine: an argument it cannot take
     too_many_points = 98,  // polint: n > 10
     duplicate_points = 99, // a den of the tableau is zero
     out_of_range = 991,  // a point beyond the table's end values

@@ -74,7 +74,7 @@ struct batch_driver {
                                                const std::int32_t* s, const double* xs,
                                                std::int32_t from, std::int32_t used,
                                                const std::int32_t* j) {
-        const std::ptrdiff_t ystep = bt.nxy, ostep = bt.nx0y0;
+        const std::ptrdiff_t ystep = y_step(bt), ostep = out_step(bt);
         for (std::int32_t l = 0; l < used; ++l) {
             const std::int32_t k =
                 j ? window_start(knot_bracket(bt.x, bt.nxy, xs[l], j[l]), N, bt.nxy) : s[l];
@@ -108,20 +108,19 @@ struct batch_driver {
     // tableau stops the batch where the plain loop does, with the same values
     // stored.
     //
-    // A knot's own window matters where it changes a result: order 0's value,
-    // the sign of a zero estimate (at a knot every correction of a window that
-    // holds it is zero, and so every value its ordinate), and every derivative,
-    // which depends on the whole window. Points are seldom knots, so rather
-    // than look for each point's knot, the tableau says whether a group may
-    // hold a point that is the knot above its bracket, where its window would
-    // move; that group is then done point by point.
+    // With bt.knots, a point that is the knot above its bracket takes that
+    // knot's window (see batch::knots); nevtab_'s values, work::values, never
+    // do. Points are seldom knots, so rather than look for each point's knot,
+    // the tableau says whether a group may hold a point that is the knot
+    // above its bracket, where its window would move; that group is then done
+    // point by point.
     template <int N, work w>
     static refusal evaluate_as(const batch& bt, std::int32_t first, const std::int32_t* start,
                                const std::int32_t* j, std::int32_t count) {
         constexpr bool general = w != work::values, derivs = w == work::derivs;
         const std::int32_t columns = w == work::general || derivs ? bt.columns : 1;
         // Column c of y at y + c ystep, of y0 and dy at + c ostep.
-        const std::ptrdiff_t ystep = bt.nxy, ostep = bt.nx0y0;
+        const std::ptrdiff_t ystep = y_step(bt), ostep = out_step(bt);
         if constexpr (N == 1) {
             // One point: the tableau has no column, the value is ya(1), its
             // derivatives 0.
@@ -140,7 +139,7 @@ struct batch_driver {
             }
             return {};
         } else {
-            const bool own_knots = general && bt.knots && (bt.dy || derivs);
+            const bool own_knots = general && bt.knots;
             constexpr int G = derivs ? deriv_groups<N> : groups<N>;
             constexpr std::int32_t width = G * lanes;
             // Whole groups in lanes; the last points of the batch, fewer than a
@@ -219,7 +218,7 @@ struct batch_driver {
     template <int N>
     static refusal evaluate(const batch& bt, std::int32_t first, const std::int32_t* start,
                             const std::int32_t* j, std::int32_t count) {
-        if (bt.dy == nullptr && bt.columns == 1 && bt.deriv == 0)
+        if (bt.dy == nullptr && bt.columns == 1 && bt.deriv == 0 && !bt.knots)
             return evaluate_as<N, work::values>(bt, first, start, j, count);
         return evaluate_general<N>(bt, first, start, j, count);
     }

@@ -1,0 +1,230 @@
+#include "interp/engine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "export/platform.h"
+#include "interp/batch.h"
+#include "interp/dispatch.h"
+#include "interp/neville.h"
+
+namespace nevtabd::engine {
+namespace {
+
+// Runs of points inside the table go to the kernels in pieces of at most
+// this many, so that their counts fit 32 bits.
+constexpr std::int64_t longest_run = std::int64_t(1) << 30;
+
+refusal refused(int code, const table& t, const options& o) {
+    refusal r;
+    r.code = code;
+    r.n = t.n;
+    r.order = o.order;
+    return r;
+}
+
+bool valid(outside r) { return int(r) >= 0 && int(r) <= 4; }
+
+// The two knots, a and a + step, whose differences from the point rounded
+// together.
+refusal with_knots(refusal r, const double* x, std::int64_t a, std::int32_t step) {
+    r.knot[0] = a;
+    r.knot[1] = a + step;
+    r.knot_x[0] = x[r.knot[0]];
+    r.knot_x[1] = x[r.knot[1]];
+    return r;
+}
+
+constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+refusal interpolate(const table& t, const double* x0, std::int64_t n0, const options& o,
+                    const output& out) {
+    const std::int64_t cols = t.columns;
+    if (t.n < 0 || n0 < 0 || cols < 0 || (n0 > 0 && !x0) || (t.n > 0 && !t.x) ||
+        (cols > 0 && t.n > 0 && !t.y) || (cols > 0 && n0 > 0 && !out.y0) ||
+        (cols > 1 && (t.ldy < t.n || out.ldy0 < n0)) || o.deriv < 0 || o.deriv > 9 ||
+        !valid(o.rule[0]) || !valid(o.rule[1]) || t.n > max_knots)
+        return refused(bad_argument, t, o);
+    if (t.n < 2) return refused(short_table, t, o);
+    if (o.order < 0 || o.order > polint_capacity - 1 || o.order + 1 > t.n)
+        return refused(window_too_big, t, o);
+    const double* x = t.x;
+    const std::int32_t n = std::int32_t(t.n), m = o.order + 1;
+    const bool ascending = x[n - 1] > x[0];
+    const double lo = ascending ? x[0] : x[n - 1], hi = ascending ? x[n - 1] : x[0];
+    const auto inside = [lo, hi](double v) { return v >= lo && v <= hi; };  // false for NaN
+    const auto side = [lo](double v) { return v < lo ? 0 : 1; };
+    const auto point_refusal = [&](int code, std::int64_t p) {
+        refusal r = refused(code, t, o);
+        r.point = p;
+        r.x0 = x0[p];
+        r.bounds[0] = lo;
+        r.bounds[1] = hi;
+        return r;
+    };
+    // A point refused by its side's rule is refused before any work.
+    if (o.rule[0] == outside::refuse || o.rule[1] == outside::refuse)
+        for (std::int64_t p = 0; p < n0; ++p)
+            if (!inside(x0[p]) && !std::isnan(x0[p]) && o.rule[side(x0[p])] == outside::refuse)
+                return point_refusal(out_of_range, p);
+    if (cols == 0) return {};
+    const std::ptrdiff_t ldy = cols > 1 ? std::ptrdiff_t(t.ldy) : n;
+    const std::ptrdiff_t ldy0 = cols > 1 ? std::ptrdiff_t(out.ldy0) : std::ptrdiff_t(n0);
+    const double none = o.missing;
+    // The kernels give an order 0 point no estimate as a quiet NaN.
+    const bool own_none = out.dy0 && m == 1 && bits_of(none) != bits_of(quiet_nan);
+    const range_bounds bounds{hi, lo};
+    std::int64_t p = 0;
+    while (p < n0) {
+        std::int64_t q = p;
+        while (q < n0 && q - p < longest_run && inside(x0[q])) ++q;
+        if (q > p) {
+            batch b{x, t.y, x0 + p, out.y0 + p, n, std::int32_t(q - p), m, bounds};
+            b.dy = out.dy0 ? out.dy0 + p : nullptr;
+            b.columns = std::int32_t(cols);
+            b.strictly_monotonic = o.strictly_monotonic;
+            b.knots = true;
+            b.deriv = o.deriv;
+            b.ystep = ldy;
+            b.ostep = ldy0;
+            if (const nevtabd::refusal r = interpolate_batch(b)) {
+                // Only a collapse: every point is inside the table.
+                refusal e = point_refusal(duplicate_points, p + r.point - 1);
+                return with_knots(e, x, std::int64_t(r.window - 1) + r.step.i - 1, r.step.m);
+            }
+            if (own_none)
+                for (std::int64_t c = 0; c < cols; ++c)
+                    for (std::int64_t i = p; i < q; ++i) out.dy0[c * ldy0 + i] = none;
+            p = q;
+            continue;
+        }
+        // One point beyond the table, or NaN.
+        const double v = x0[p];
+        const int s = side(v);
+        const outside rule = std::isnan(v) ? outside::nan : o.rule[s];
+        // The end window on the point's side, and its end knot.
+        const std::int32_t k = (v < lo) == ascending ? 0 : n - m;
+        const std::int32_t end = (v < lo) == ascending ? 0 : n - 1;
+        for (std::int64_t c = 0; c < cols; ++c) {
+            const double* yc = t.y + c * ldy;
+            double value = none, estimate = none;
+            switch (rule) {
+                case outside::nan:
+                    break;
+                case outside::nearest:
+                    value = o.deriv > 0 ? 0.0 : yc[end];
+                    break;
+                case outside::constant:
+                    value = o.deriv > 0 ? 0.0 : o.constant[s];
+                    break;
+                case outside::extrapolate:
+                    if (const tableau_step st =
+                            neville_derivative(x + k, yc + k, m, v, o.deriv, &value, &estimate);
+                        st.m != 0) {
+                        refusal e = point_refusal(duplicate_points, p);
+                        return with_knots(e, x, std::int64_t(k) + st.i - 1, st.m);
+                    }
+                    break;
+                case outside::refuse:
+                    break;  // refused above
+            }
+            out.y0[c * ldy0 + p] = value;
+            if (out.dy0) out.dy0[c * ldy0 + p] = estimate;
+        }
+        ++p;
+    }
+    return {};
+}
+
+std::int64_t first_unordered(const double* x, std::int64_t n) {
+    if (n < 1) return -1;
+    if (!std::isfinite(x[0])) return 0;
+    const bool ascending = x[n - 1] > x[0];
+    for (std::int64_t i = 1; i < n; ++i)
+        if (!std::isfinite(x[i]) || !(ascending ? x[i - 1] < x[i] : x[i - 1] > x[i])) return i;
+    return -1;
+}
+
+namespace {
+
+// Short where that is exact, all 17 digits where the difference matters.
+struct shown {
+    char text[32];
+    explicit shown(double v) {
+        std::snprintf(text, sizeof text, "%.15g", v);
+        if (std::isfinite(v) && std::strtod(text, nullptr) != v)
+            std::snprintf(text, sizeof text, "%.17g", v);
+    }
+};
+
+}  // namespace
+
+std::size_t message(const refusal& r, char* buf, std::size_t size) {
+    char none[1];
+    if (size == 0) {
+        buf = none;
+        size = 1;
+    }
+    const long long p = r.point + 1, a = r.knot[0] + 1, b = r.knot[1] + 1;
+    const shown x0(r.x0), lo(r.bounds[0]), hi(r.bounds[1]), xa(r.knot_x[0]), xb(r.knot_x[1]);
+    int length = 0;
+    switch (r.code) {
+        case accepted:
+            length = std::snprintf(buf, size, "no refusal");
+            break;
+        case bad_argument:
+            length = std::snprintf(buf, size,
+                                   "an argument is outside what the engine takes: a missing "
+                                   "array, a negative count, a leading dimension below its "
+                                   "count, a derivative outside 0 to 9, an unknown rule or a "
+                                   "table beyond %lld knots",
+                                   static_cast<long long>(max_knots));
+            break;
+        case short_table:
+            length = std::snprintf(buf, size, "the table needs at least 2 points, not %lld",
+                                   static_cast<long long>(r.n));
+            break;
+        case window_too_big:
+            if (r.order < 0 || r.order > polint_capacity - 1)
+                length = std::snprintf(buf, size, "order %d is not one of 0 to %d", r.order,
+                                       polint_capacity - 1);
+            else
+                length = std::snprintf(buf, size, "order %d needs %d table points, the table has %lld",
+                                       r.order, r.order + 1, static_cast<long long>(r.n));
+            break;
+        case out_of_range:
+            length = std::snprintf(buf, size, "x0[%lld] = %s lies outside the table [%s, %s]", p,
+                                   x0.text, lo.text, hi.text);
+            break;
+        case duplicate_points:
+            if (r.x0 >= r.bounds[0] && r.x0 <= r.bounds[1])
+                length = std::snprintf(buf, size,
+                                       "x[%lld] = %s and x[%lld] = %s are too close to be told "
+                                       "apart at x0[%lld] = %s: their differences from it round "
+                                       "to the same value",
+                                       a, xa.text, b, xb.text, p, x0.text);
+            else
+                length = std::snprintf(buf, size,
+                                       "x0[%lld] = %s is too far from the table [%s, %s] to "
+                                       "extrapolate: its differences from x[%lld] = %s and "
+                                       "x[%lld] = %s round to the same value",
+                                       p, x0.text, lo.text, hi.text, a, xa.text, b, xb.text);
+            break;
+        default:
+            length = std::snprintf(buf, size, "refused with code %d", r.code);
+            break;
+    }
+    return length < 0 ? 0 : std::size_t(length);
+}
+
+}  // namespace nevtabd::engine
