@@ -392,9 +392,8 @@ struct call {
 // The library's pieces run one point after the other, as the plain loop is
 // defined: the range check (x(1) and x(nxy) as bounds, both x(nxy) when
 // either is NaN), the hunt from the previous point's bracket, the window
-// around the bracket (with knots and order 0, the only order where it
-// changes a value, a point equal to x(j+1) takes bracket j + 1; no
-// estimates are asked here), Neville's tableau, whose failing step is known in advance from the
+// around the bracket (with knots a point equal to x(j+1) takes bracket
+// j + 1; no estimates are asked here), Neville's tableau, whose failing step is known in advance from the
 // abscissas. Requires y0 and the refusal r to be what they give: each value
 // before the refused point stored, nothing from it on.
 void expect_batch(const call& c, bool knots, const guarded<double>& y0, const nevtabd::refusal& r,
@@ -418,7 +417,7 @@ void expect_batch(const call& c, bool knots, const guarded<double>& y0, const ne
         }
         const std::int32_t j = nevtabd::hunt(xx, c.nxy, xi, kk);
         require(j >= 0 && j <= c.nxy, "bracket out of 0..nxy", std::to_string(j));
-        const std::int32_t jw = knots && m == 1 && j < c.nxy && xi == c.x[std::size_t(j)] ? j + 1 : j;
+        const std::int32_t jw = knots && j < c.nxy && xi == c.x[std::size_t(j)] ? j + 1 : j;
         const std::int32_t k = std::min(std::max(jw - (m - 1) / 2, 1), c.nxy - m + 1);
         double v = untouched(), dy = 0;
         const nevtabd::tableau_step s =

@@ -141,7 +141,7 @@ expected transcribed(const std::vector<double>& x, const std::vector<double>& y,
         const int j = hunt(x, xi, kk);
         // At the knot x(j+1) itself, the window of bracket j + 1, where it
         // changes the value: at order 0 (no estimates are asked here).
-        const int jw = knots && m == 1 && j < nxy && xi == x[std::size_t(j)] ? j + 1 : j;
+        const int jw = knots && j < nxy && xi == x[std::size_t(j)] ? j + 1 : j;
         const int k = std::min(std::max(jw - (m - 1) / 2, 1), nxy - m + 1);
         double v;
         if (!polint(&x[std::size_t(k - 1)], &y[std::size_t(k - 1)], m, xi, v, r.step.i,
