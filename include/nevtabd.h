@@ -70,6 +70,23 @@ extern "C" {
  * as order 0 (the ordinate at the bracket's first index). Points equal to an
  * end value are in range; NaN points pass the range check.
  *
+ * The window of x0(i), whose bracket is j (x0(i) between x(j) and x(j+1),
+ * see huntf_), starts order / 2 points before j: for an odd order (an
+ * even number of points) it is centred on the bracket (order 3: x(j-1) ..
+ * x(j+2)), for an even order it has one point more on j's side (order 2:
+ * x(j-1) .. x(j+1)); near the ends of the table it is shifted inwards to
+ * stay within 1..nxy. Each bracket is hunted from the previous point's, so
+ * at a knot order 0 gives one of two ordinates by the point before it
+ * (x = 1..8, y = x^3: x0 = (4) gives 64, x0 = (8, 4) gives 27 for 4): a
+ * batch split at a knot may give other bits than the whole. The engine
+ * (nevtabd_engine.h) gives every point its own answer.
+ *
+ * A table that is not monotonic is not refused: each point gets the
+ * polynomial of the window its hunted bracket names, which may then depend
+ * on the points before it. A NaN point gives NaN. y0 may not overlap x, y
+ * or x0. On a refusal the values of the points before the refused one are
+ * stored and nothing is written from the refused point on.
+ *
  * nevtabd_ refuses nxy > 100000 or nx0y0 > 750000 and otherwise calls
  * nevtab_ with the same arguments; nevtab_ has no size limit.
  */

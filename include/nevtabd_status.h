@@ -38,7 +38,9 @@ extern "C" {
  * writes nothing once the table and the order pass (92 and 93 still come
  * first). *point is the 1-based index of the refused point for 991 and 99,
  * else 0. Results before the refused point are stored; y0 from it on is
- * left as it was.
+ * left as it was. Windows, knots, NaN points and tables that are not
+ * monotonic as for nevtab_ (nevtabd.h). The codes are enum nevtabd_code
+ * of nevtabd_engine.h.
  */
 NEVTABD_API int nevtab_status_(const double *x, const double *y, const double *x0,
                                double *y0, const int *nxy, const int *nx0y0,
@@ -48,7 +50,9 @@ NEVTABD_API int nevtab_status_(const double *x, const double *y, const double *x
  * polint_'s value, in *y, through (xa(i), ya(i)), i = 1..n. Returns 0; 98
  * when n is outside 1..10 (nothing is read); 99 when two abscissas coincide
  * as the tableau sees them. *dy receives the last correction (unchanged for
- * n == 1); *y is written only on success.
+ * n == 1); on 99 it holds that of the last column done before the failing
+ * one (unchanged when the first column fails). *y is written only on
+ * success.
  */
 NEVTABD_API int polint_status_(const double *xa, const double *ya, const int *n,
                                const double *x, double *y, double *dy);
