@@ -58,12 +58,21 @@ int hunt(const double* xx, int n, double x, int jlo1) {
     return int(lo);
 }
 
-step neville(const double* xa, const double* ya, int n, double x, double* y, double* dy) {
+namespace {
+
+// The tableau's value; at a zero difference its step goes to *zero, left
+// alone otherwise, and the value returned means nothing.
+double tableau(const double* xa, const double* ya, int n, double x, double* dy, step* zero) {
     double c[10], d[10];
     // The path starts at the nearest point, the first of equals.
     int ns = 1;
+    double nearest = std::fabs(x - xa[0]);
     for (int i = 1; i <= n; ++i) {
-        if (std::fabs(x - xa[i - 1]) < std::fabs(x - xa[ns - 1])) ns = i;
+        const double distance = std::fabs(x - xa[i - 1]);
+        if (distance < nearest) {
+            ns = i;
+            nearest = distance;
+        }
         c[i - 1] = ya[i - 1];
         d[i - 1] = ya[i - 1];
     }
@@ -73,10 +82,14 @@ step neville(const double* xa, const double* ya, int n, double x, double* y, dou
         for (int i = 1; i <= n - m; ++i) {
             const double ho = xa[i - 1] - x;
             const double hp = xa[i + m - 1] - x;
+            const double w = c[i] - d[i - 1];
             // The zero test is of this difference, not of xa(i) - xa(i+m).
             const double den = ho - hp;
-            if (den == 0) return {i, m};
-            const double q = (c[i] - d[i - 1]) / den;
+            if (den == 0) {
+                *zero = {i, m};
+                return 0;
+            }
+            const double q = w / den;
             d[i - 1] = hp * q;
             c[i - 1] = ho * q;
         }
@@ -89,8 +102,16 @@ step neville(const double* xa, const double* ya, int n, double x, double* y, dou
         }
         v += *dy;
     }
-    *y = v;
-    return {};
+    return v;
+}
+
+}  // namespace
+
+step neville(const double* xa, const double* ya, int n, double x, double* y, double* dy) {
+    step zero;
+    const double v = tableau(xa, ya, n, x, dy, &zero);
+    if (zero.m == 0) *y = v;
+    return zero;
 }
 
 outcome polint(const double* xa, const double* ya, int n, double x, double* y, double* dy) {
@@ -116,48 +137,66 @@ int check_counts(int nxy, int nx0y0, int order, int* m) {
     return accepted;
 }
 
-outcome interpolate(const batch& b) {
-    const bool knot_windows = b.knots && (b.m == 1 || b.dy);
+namespace {
+
+// The batch loop, compiled twice: `general` for columns and estimates, and
+// without them for nevtab_'s own call, which the benchmark times.
+template <bool general>
+outcome batch_loop(const batch& b) {
+    const double *const x = b.x, *const y = b.y, *const x0 = b.x0;
+    double *const y0 = b.y0, *const dy = b.dy;
+    const int nxy = b.nxy, nx0y0 = b.nx0y0, m = b.m;
+    const bounds range = b.range;
+    const bool knot_windows = b.knots && (m == 1 || dy);
     int guess = 1;
-    for (int i = 0; i < b.nx0y0; ++i) {
-        const double p = b.x0[i];
-        outcome o;
+    for (int i = 0; i < nx0y0; ++i) {
+        const double p = x0[i];
         // NaN passes: it compares false with both bounds.
-        if (p > b.range.max || p < b.range.min) {
+        if (p > range.max || p < range.min) {
+            outcome o;
             o.code = out_of_range;
             o.point = i + 1;
             o.x0 = p;
-            o.range = b.range;
+            o.range = range;
             return o;
         }
-        const int j = hunt(b.x, b.nxy, p, guess);
-        const int jw = knot_windows && j < b.nxy && p == b.x[j] ? j + 1 : j;
+        const int j = hunt(x, nxy, p, guess);
+        const int jw = knot_windows && j < nxy && p == x[j] ? j + 1 : j;
         // The window around the bracket, moved inside the table at its ends.
-        int k = jw - (b.m - 1) / 2;
+        int k = jw - (m - 1) / 2;
         if (k < 1) k = 1;
-        if (k > b.nxy - b.m + 1) k = b.nxy - b.m + 1;
-        for (int c = 0; c < b.columns; ++c) {
-            const double* yc = b.y + (long long)c * b.nxy;
-            const long long slot = (long long)c * b.nx0y0 + i;
-            double v = 0;
+        if (k > nxy - m + 1) k = nxy - m + 1;
+        const int columns = general ? b.columns : 1;
+        for (int c = 0; c < columns; ++c) {
+            const long long slot = (long long)c * nx0y0 + i;
+            // Nothing goes to y0 on a refusal, nor an estimate.
             double e = std::numeric_limits<double>::quiet_NaN();
-            o.at = neville(b.x + (k - 1), yc + (k - 1), b.m, p, &v, &e);
-            if (o.at.m != 0) {
+            step at;
+            const double v = tableau(x + (k - 1), y + (long long)c * nxy + (k - 1), m, p, &e, &at);
+            if (at.m != 0) {
+                outcome o;
                 o.code = duplicate_points;
                 o.point = i + 1;
                 o.window = k;
+                o.at = at;
                 return o;
             }
-            b.y0[slot] = v;
-            if (b.dy) b.dy[slot] = e;
+            y0[slot] = v;
+            if (general && dy) dy[slot] = e;
         }
         guess = j;
     }
     return {};
 }
 
-outcome nevtab(const double* x, const double* y, const double* x0, double* y0, int nxy,
-               int nx0y0, int order, target t, bool limits) {
+}  // namespace
+
+outcome interpolate(const batch& b) {
+    return b.columns == 1 && !b.dy ? batch_loop<false>(b) : batch_loop<true>(b);
+}
+
+outcome nevtab(const double* x, const double* y, const double* x0, double* y0, int nxy, int nx0y0,
+               int order, target t, bool limits) {
     outcome o;
     if (limits && (nxy > 100000 || nx0y0 > 750000)) {
         o.code = too_big;
