@@ -1,4 +1,4 @@
-// nevtab_ against a plain transcription of the routines, in ns per point.
+// nevtab_ against the plain reference (the tests' oracle), in ns per point.
 //
 // Table: sin over [0, 10] at nxy equally spaced points. Batch: 750000 points
 // drawn uniformly from [0, 10], sorted ascending, descending or in drawn order;

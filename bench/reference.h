@@ -1,6 +1,6 @@
-// A plain transcription of the three routines, the measuring stick for the
-// library: one point at a time, no failure records (the benchmark data never
-// fails), built at -O2.
+// The measuring stick for the library: the tests' oracle (tests/oracle), one
+// point at a time, built at -O2. A refusal aborts: the benchmark data never
+// fails.
 #ifndef NEVTABD_BENCH_REFERENCE_H
 #define NEVTABD_BENCH_REFERENCE_H
 

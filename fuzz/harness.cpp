@@ -13,6 +13,8 @@
 #include "interp/hunt.h"
 #include "interp/neville.h"
 #include "diag/records.h"
+#include "tests/oracle/as_refusal.h"
+#include "tests/oracle/oracle.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -389,59 +391,38 @@ struct call {
     std::int32_t nxy, nx0y0, m;
 };
 
-// The library's pieces run one point after the other, as the plain loop is
-// defined: the range check (x(1) and x(nxy) as bounds, both x(nxy) when
-// either is NaN), the hunt from the previous point's bracket, the window
-// around the bracket (with knots a point equal to x(j+1) takes bracket
-// j + 1; no estimates are asked here), Neville's tableau, whose failing step is known in advance from the
-// abscissas. Requires y0 and the refusal r to be what they give: each value
-// before the refused point stored, nothing from it on.
-void expect_batch(const call& c, bool knots, const guarded<double>& y0, const nevtabd::refusal& r,
-                  const std::string& what) {
-    const double x1 = c.x[0], xn = c.x[std::size_t(c.nxy) - 1];
-    const bool nan_end = std::isnan(x1) || std::isnan(xn);
-    const double hi = nan_end ? xn : xn > x1 ? xn : x1;
-    const double lo = nan_end ? xn : x1 > xn ? xn : x1;
-    const nevtabd::array_table xx{c.x.data()};
-    const std::int32_t m = c.m;
-    nevtabd::refusal e;
-    std::int32_t kk = 1, i = 0;
-    for (; i < c.nx0y0; ++i) {
-        const double xi = c.x0[std::size_t(i)];
-        if (xi > hi || xi < lo) {
-            e.code = nevtabd::out_of_range;
-            e.point = i + 1;
-            e.x0 = xi;
-            e.bounds = {hi, lo};
-            break;
-        }
-        const std::int32_t j = nevtabd::hunt(xx, c.nxy, xi, kk);
-        require(j >= 0 && j <= c.nxy, "bracket out of 0..nxy", std::to_string(j));
-        const std::int32_t jw = knots && j < c.nxy && xi == c.x[std::size_t(j)] ? j + 1 : j;
-        const std::int32_t k = std::min(std::max(jw - (m - 1) / 2, 1), c.nxy - m + 1);
-        double v = untouched(), dy = 0;
-        const nevtabd::tableau_step s =
-            nevtabd::neville(c.x.data() + (k - 1), c.y.data() + (k - 1), m, xi, &v, &dy);
-        const step st = first_zero_den(c.x.data() + (k - 1), m, xi);
-        require(s.i == st.i && s.m == st.m, "neville's failing step",
-                std::to_string(s.i) + ", " + std::to_string(s.m));
-        if (s.m != 0) {
-            require(is_untouched(v), "neville stored a value on failing");
-            e.code = nevtabd::duplicate_points;
-            e.point = i + 1;
-            e.window = k;
-            e.step = s;
-            break;
-        }
-        const double got = y0[std::size_t(i)];
-        require(!is_untouched(got) && same_or_both_nan(got, v), "value differs from neville's",
-                what + " at point " + std::to_string(i + 1));
-        kk = j;
+// The oracle's batch on the same call under target t's bounds, with or
+// without knots' own windows (no estimates are asked here). Requires y0 and
+// the refusal r to be what it gives: each value before the refused point
+// stored (NaNs of any sign and payload), nothing from it on; and the
+// oracle's failing step to be the one known in advance from the abscissas.
+void expect_batch(const call& c, bool knots, nevtabd::target t, const guarded<double>& y0,
+                  const nevtabd::refusal& r, const std::string& what) {
+    guarded<double> want(y0.size());
+    for (std::size_t i = 0; i < want.size(); ++i) want[i] = untouched();
+    oracle::batch b{c.x.data(),  c.y.data(),
+                    c.x0.data(), want.data(),
+                    c.nxy,       c.nx0y0,
+                    c.m,         oracle::range_of(t, c.x[0], c.x[std::size_t(c.nxy) - 1])};
+    b.knots = knots;
+    const oracle::outcome o = oracle::interpolate(b);
+    want.check("y0 of the oracle");
+    if (o.code == oracle::duplicate_points) {
+        const std::size_t k = std::size_t(o.window) - 1;
+        const step st = first_zero_den(c.x.data() + k, c.m, c.x0[std::size_t(o.point) - 1]);
+        require(st.i == o.at.i && st.m == o.at.m, "the oracle's failing step",
+                std::to_string(o.at.i) + ", " + std::to_string(o.at.m));
     }
-    require_same(r, e, ("refusal of " + what).c_str());
-    for (; i < c.nx0y0; ++i)
-        require(is_untouched(y0[std::size_t(i)]), "y0 written at or after the refused point",
-                what + " at point " + std::to_string(i + 1));
+    require_same(r, oracle::as_refusal(o), ("refusal of " + what).c_str());
+    for (std::int32_t i = 0; i < c.nx0y0; ++i) {
+        const double got = y0[std::size_t(i)], v = want[std::size_t(i)];
+        const std::string at = what + " at point " + std::to_string(i + 1);
+        if (is_untouched(v))
+            require(is_untouched(got), "y0 written at or after the refused point", at);
+        else
+            require(!is_untouched(got) && same_or_both_nan(got, v),
+                    "value differs from the oracle's", at);
+    }
 }
 
 bool strictly_monotonic(const guarded<double>& x, std::int32_t n) {
@@ -522,7 +503,7 @@ void fuzz_interpolation(input& in, bool limits) {
                                       : in.count(24, {INT_MIN, -1, 0, 1, 512});
     const std::int32_t order = in.count(12, {INT_MIN, -1, 9, 10, INT_MAX - 1, INT_MAX});
 
-    guarded<double> x(extent(nxy)), y(extent(nxy)), x0(extent(nx0y0)), y0(extent(nx0y0));
+    guarded<double> x(extent(nxy)), y(extent(nxy)), x0(extent(nx0y0));
     in.table(x.data(), x.size());
     in.table(y.data(), y.size());
     in.table(x0.data(), x0.size());
@@ -530,65 +511,80 @@ void fuzz_interpolation(input& in, bool limits) {
     // knots' own windows; bit 1, the table declared strictly monotonic
     // (only where it is).
     const std::uint8_t options = in.byte();
-    for (std::size_t i = 0; i < y0.size(); ++i) y0[i] = untouched();
     const std::string x_in = x.bytes(), y_in = y.bytes(), x0_in = x0.bytes();
 
-    // nevtabd_'s limits first, then nevtab_'s work.
+    // nevtabd_'s limits first, then nevtab_'s counts, under the oracle's rules.
     const bool beyond = limits && (nxy > 100000 || nx0y0 > 750000);
-    nevtabd::refusal r = limits ? nevtabd::size_limits(nxy, nx0y0) : nevtabd::refusal{};
+    const nevtabd::refusal limited = limits ? nevtabd::size_limits(nxy, nx0y0) : nevtabd::refusal{};
     nevtabd::refusal want;
     want.code = beyond ? nevtabd::too_big : nevtabd::accepted;
-    require_same(r, want, "size limits");
-    if (!beyond)
-        r = nevtabd::interpolate(x.data(), y.data(), x0.data(), y0.data(), nxy, nx0y0, order);
-
-    x.check("x");
-    y.check("y");
-    x0.check("x0");
-    y0.check("y0");
-    require(x.bytes() == x_in && y.bytes() == y_in && x0.bytes() == x0_in, "input array written");
-    // Once the refusal is known right: its records read what it names.
-    const auto expect_records_of_r = [&] {
-        for (nevtabd::target t : every_target)
-            expect_nevtab_records(r, x, y, nxy, nx0y0, order, t);
-    };
-    if (beyond) return expect_records_of_r();
-
-    // The counts and the order, in nevtab_'s order.
-    const std::int64_t wide_m = std::int64_t(order) + 1 <= 0 ? 1 : std::int64_t(order) + 1;
-    want.code = nx0y0 <= 0                       ? nevtabd::negative_count
-                : nxy <= 1                       ? nevtabd::short_table
-                : wide_m > nxy || wide_m > 10    ? nevtabd::window_too_big
-                                                 : nevtabd::accepted;
-    std::int32_t m = 0;
-    require(nevtabd::check_counts(nxy, nx0y0, order, &m) == want.code, "check_counts' code");
-    if (want.code != nevtabd::accepted) {
-        require_same(r, want, "refusal of the counts");
-        for (std::size_t i = 0; i < y0.size(); ++i)
-            require(is_untouched(y0[i]), "y0 written before the arguments were checked");
-        return expect_records_of_r();
+    require_same(limited, want, "size limits");
+    std::int32_t m = 0, oracle_m = 0;
+    if (!beyond) {
+        want.code = nevtabd::stop_code(oracle::check_counts(nxy, nx0y0, order, &oracle_m));
+        require(nevtabd::check_counts(nxy, nx0y0, order, &m) == want.code, "check_counts' code");
+        if (!want.code) require(m == oracle_m, "check_counts' window size");
     }
-    require(m == wide_m, "check_counts' window size");
-
     const call c{x, y, x0, nxy, nx0y0, m};
-    expect_batch(c, false, y0, r, "nevtab_");
-    expect_records_of_r();
+
+    // The entry under each target's rules for NaN table ends: the range
+    // check's bounds differ between them.
+    for (nevtabd::target rule : every_target) {
+        guarded<double> y0(extent(nx0y0));
+        for (std::size_t i = 0; i < y0.size(); ++i) y0[i] = untouched();
+        const nevtabd::refusal r = beyond
+                                       ? limited
+                                       : nevtabd::interpolate(x.data(), y.data(), x0.data(),
+                                                              y0.data(), nxy, nx0y0, order, rule);
+        x.check("x");
+        y.check("y");
+        x0.check("x0");
+        y0.check("y0");
+        require(x.bytes() == x_in && y.bytes() == y_in && x0.bytes() == x0_in,
+                "input array written");
+        if (want.code) {
+            require_same(r, want, "refusal before the batch");
+            for (std::size_t i = 0; i < y0.size(); ++i)
+                require(is_untouched(y0[i]), "y0 written before the arguments were checked");
+        } else {
+            expect_batch(c, false, rule, y0, r, "nevtab_");
+        }
+        // Once the refusal is known right: its records read what it names,
+        // laid out for each target.
+        for (nevtabd::target t : every_target) expect_nevtab_records(r, x, y, nxy, nx0y0, order, t);
+    }
+    if (want.code) return;
+
+    // Every kernel path under each target's bounds; targets whose bounds are
+    // the same bits as one already run would repeat it.
     const bool strict = (options & 2) && strictly_monotonic(x, nxy);
-    const nevtabd::range_bounds b = nevtabd::table_bounds(nevtabd::this_target, x[0],
-                                                          x[std::size_t(nxy) - 1]);
-    for (bool knots : {false, true}) {
-        if (knots && !(options & 1)) break;
-        for (nevtabd::kernel_path p : {nevtabd::kernel_path::plain, nevtabd::kernel_path::portable,
-                                       nevtabd::kernel_path::avx2}) {
-            guarded<double> out(y0.size());
-            for (std::size_t i = 0; i < out.size(); ++i) out[i] = untouched();
-            nevtabd::batch bt{x.data(), y.data(), x0.data(), out.data(), nxy, nx0y0, m, b};
-            bt.knots = knots;
-            bt.strictly_monotonic = strict;
-            const nevtabd::refusal rp = nevtabd::interpolate_batch(bt, p);
-            out.check("y0 of a kernel path");
-            expect_batch(c, knots, out, rp,
-                         std::string("path ") + std::to_string(int(p)) + (knots ? " knots" : ""));
+    std::vector<nevtabd::range_bounds> seen;
+    for (nevtabd::target rule : every_target) {
+        const nevtabd::range_bounds b = nevtabd::table_bounds(rule, x[0], x[std::size_t(nxy) - 1]);
+        const oracle::bounds ob = oracle::range_of(rule, x[0], x[std::size_t(nxy) - 1]);
+        require(bits(b.max) == bits(ob.max) && bits(b.min) == bits(ob.min),
+                "table_bounds differs from the oracle's");
+        const auto same_bounds = [&b](const nevtabd::range_bounds& s) {
+            return bits(s.max) == bits(b.max) && bits(s.min) == bits(b.min);
+        };
+        if (std::any_of(seen.begin(), seen.end(), same_bounds)) continue;
+        seen.push_back(b);
+        for (bool knots : {false, true}) {
+            if (knots && !(options & 1)) break;
+            for (nevtabd::kernel_path p :
+                 {nevtabd::kernel_path::plain, nevtabd::kernel_path::portable,
+                  nevtabd::kernel_path::avx2}) {
+                guarded<double> out(extent(nx0y0));
+                for (std::size_t i = 0; i < out.size(); ++i) out[i] = untouched();
+                nevtabd::batch bt{x.data(), y.data(), x0.data(), out.data(), nxy, nx0y0, m, b};
+                bt.knots = knots;
+                bt.strictly_monotonic = strict;
+                const nevtabd::refusal rp = nevtabd::interpolate_batch(bt, p);
+                out.check("y0 of a kernel path");
+                expect_batch(c, knots, rule, out, rp,
+                             std::string("path ") + std::to_string(int(p)) +
+                                 (knots ? " knots" : "") + " target " + std::to_string(int(rule)));
+            }
         }
     }
 }

@@ -143,9 +143,10 @@ struct step {
 };
 step first_zero_den(const double* xa, std::int32_t n, double x);
 
-// One nevtab_ call from the input (with limits, nevtabd_'s), checked against
-// the entry's rules, its records on every target, and the batch on every
-// kernel path.
+// One nevtab_ call from the input (with limits, nevtabd_'s), held to the
+// oracle (tests/oracle) under each target's rules, its records laid out for
+// every target, and the batch on every kernel path under each target's
+// bounds.
 void fuzz_interpolation(input& in, bool limits);
 
 }  // namespace fuzz

@@ -1,5 +1,6 @@
-// huntf_ on any table, value and guess. It never refuses; where the table
-// is strictly monotonic and nothing is NaN, the answer brackets x, and away
+// huntf_ on any table, value and guess. It never refuses and gives the
+// oracle's bracket; where the table is strictly monotonic and nothing is
+// NaN, the answer brackets x, and away
 // from the knots it does not depend on the guess. Then the same hunt over
 // an arithmetic table too large to store, up to INT_MAX knots, where the
 // index sums pass 32 bits.
@@ -13,6 +14,7 @@
 #include "interp/hunt.h"
 #include "interp/neville.h"
 #include "interp/dispatch.h"
+#include "tests/oracle/oracle.h"
 
 using namespace fuzz;
 
@@ -75,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(j == 0, "n < 1 gives a bracket");
     } else {
         require(j >= 0 && j <= n, "bracket out of 0..n", std::to_string(j));
-        require(nevtabd::hunt(nevtabd::array_table{xx.data()}, n, x[0], guess) == j,
-                "huntf_ differs from the hunt");
+        require(oracle::hunt(xx.data(), n, x[0], guess) == j, "huntf_ differs from the oracle's");
     }
     if (n >= 2 && !std::isnan(x[0])) {
         const bool ascnd = xx[std::size_t(n) - 1] > xx[0];

@@ -1,6 +1,7 @@
 // polint_'s work on any n, abscissas and point. It refuses n > 10 (98) and a
 // zero tableau difference (99); the step it fails on is known in advance,
-// since the differences depend on xa and x alone.
+// since the differences depend on xa and x alone. What it stores is the
+// oracle's.
 #include <climits>
 
 #include "fuzz/harness.h"
@@ -8,6 +9,7 @@
 #include "diag/records.h"
 #include "interp/checks.h"
 #include "interp/neville.h"
+#include "tests/oracle/oracle.h"
 
 using namespace fuzz;
 
@@ -43,6 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         want.step = {st.i, st.m};
     }
     require_same(r, want, "polint's refusal");
+    // The oracle's results, from the same untouched start, written alike.
+    guarded<double> oy(1), ody(1);
+    oy[0] = untouched();
+    ody[0] = untouched();
+    const oracle::outcome o = oracle::polint(xa.data(), ya.data(), n, x[0], oy.data(), ody.data());
+    oy.check("y of the oracle");
+    ody.check("dy of the oracle");
+    require(o.code == int(r.code) && o.at.i == r.step.i && o.at.m == r.step.m,
+            "polint's refusal differs from the oracle's");
+    const auto alike = [](double a, double b) {
+        return is_untouched(a) == is_untouched(b) && same_or_both_nan(a, b);
+    };
+    require(alike(y[0], oy[0]), "y differs from the oracle's");
+    require(alike(dy[0], ody[0]), "dy differs from the oracle's");
     for (nevtabd::target t : every_target) {
         string_sink out;
         nevtabd::polint_records(out, t, r, xa.data(), ya.data(), n);

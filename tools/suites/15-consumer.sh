@@ -40,7 +40,7 @@ rm -rf "$out"
 parent=$out/parent
 cmake -S . -B "$out/static-lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DNEVTABD_TESTS=OFF -DNEVTABD_EXAMPLES=OFF >/dev/null
-cmake -S tests/consumer/subproject -B "$parent" -G Ninja -DNEVTABD_TREE="$top" \
+cmake -S tests/hosts/consumer/subproject -B "$parent" -G Ninja -DNEVTABD_TREE="$top" \
     -DEXPECTED_VERSION="$version" >/dev/null
 trap wait EXIT
 cmake --build "$out/static-lib" -j "$(jobs)" --target nevtabd nevtabd_status \
@@ -133,7 +133,7 @@ for name in "$so:symbols.txt" "$status_so:status-symbols.txt"; do
     if grep -E -q '^ *NEEDED +libnevtabd' <<<"$dynamic"; then
         fail "$lib needs $(awk '$1 == "NEEDED" && $2 ~ /^libnevtabd/ {print $2}' <<<"$dynamic")"
     fi
-    cmake -DLIB="$lib" -DSYMBOLS="$top/export/${name#*:}" -P tests/check_exports.cmake
+    cmake -DLIB="$lib" -DSYMBOLS="$top/export/${name#*:}" -P tests/build/check_exports.cmake
 done
 
 # The programs must find each library they name through its SONAME, in PREFIX.
@@ -159,7 +159,7 @@ libraries_of() {  # PROGRAM
 
 # The Python program, with the libraries of PREFIX loaded by path.
 with_python() {  # PREFIX
-    "$python" tests/consumer/consumer_status.py "$1/lib/$status_so.$major" "$1/lib/$so.$major" ||
+    "$python" tests/hosts/consumer/consumer_status.py "$1/lib/$status_so.$major" "$1/lib/$so.$major" ||
         fail "the Python program failed against $1"
 }
 
@@ -194,7 +194,7 @@ with_cmake() {  # PREFIX BUILD-DIR shared|static
         programs=(consumer_c consumer_fortran consumer_status_c)
         options=(-DCONSUMER_CXX=OFF)
     fi
-    cmake -S tests/consumer -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$1" \
+    cmake -S tests/hosts/consumer -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$1" \
         "${options[@]}"
     cmake --build "$2" -j "$(jobs)"
     for p in "${programs[@]}"; do
@@ -213,14 +213,14 @@ with_pkg_config() {  # PREFIX BUILD-DIR shared|static
     mkdir -p "$2"
     # shellcheck disable=SC2046  # the flags are words
     cc -std=c99 -Wall -Wextra -pedantic -Werror -DEXPECTED_VERSION="\"$version\"" \
-        tests/consumer/consumer.c $("${pc[@]}" --cflags --libs nevtabd) -o "$2/consumer_c"
+        tests/hosts/consumer/consumer.c $("${pc[@]}" --cflags --libs nevtabd) -o "$2/consumer_c"
     # shellcheck disable=SC2046
-    cc -std=c99 -Wall -Wextra -pedantic -Werror tests/consumer/consumer_status.c \
+    cc -std=c99 -Wall -Wextra -pedantic -Werror tests/hosts/consumer/consumer_status.c \
         $("${pc[@]}" --cflags --libs nevtabd_status nevtabd) -o "$2/consumer_status_c"
     # The module's source compiled by the caller, then the program against it.
     (cd "$2" && gfortran -c "$("${pc[@]}" --variable=fortran_module nevtabd)")
     # shellcheck disable=SC2046
-    gfortran -I"$2" tests/consumer/consumer.f90 "$2/nevtabd.o" \
+    gfortran -I"$2" tests/hosts/consumer/consumer.f90 "$2/nevtabd.o" \
         $("${pc[@]}" --libs nevtabd nevtabd_status) -o "$2/consumer_fortran"
     for p in consumer_c consumer_fortran consumer_status_c; do
         LD_LIBRARY_PATH=$libdir runs "$2/$p" "$1" pkg-config "$3"
@@ -232,7 +232,7 @@ with_pkg_config "$out/prefix" "$out/pc" shared
 with_python "$out/prefix"
 
 # The explicit interfaces refuse a count of the wrong kind and a missing one.
-if gfortran -c -I"$out/pc" tests/consumer/wrong_call.f90 -o "$out/pc/wrong_call.o" \
+if gfortran -c -I"$out/pc" tests/hosts/consumer/wrong_call.f90 -o "$out/pc/wrong_call.o" \
         >"$out/pc/wrong_call.log" 2>&1; then
     fail "a call against the Fortran interfaces with wrong arguments compiled"
 fi
@@ -250,7 +250,7 @@ stopifnot(identical(r\$y0, 6.25))"
 # The version file: any 1.y with y <= the release's minor, nothing else.
 for case in "1.0 found" "$version found" "$major.$((minor + 1)) refused" "$((major + 1)) refused"; do
     read -r want outcome <<<"$case"
-    if cmake -S tests/consumer/version -B "$out/version" -DCMAKE_PREFIX_PATH="$out/prefix" \
+    if cmake -S tests/hosts/consumer/version -B "$out/version" -DCMAKE_PREFIX_PATH="$out/prefix" \
             -DWANT="$want" >"$out/version.log" 2>&1; then
         got=found
     else
@@ -301,7 +301,7 @@ done
 cmake --install "$parent" --prefix "$out/parent-prefix"
 [ "$(listing "$out/parent-prefix")" = "$(printf 'bin/parent_c\nbin/parent_status_c')" ] ||
     fail "the parent project installs: $(listing "$out/parent-prefix")"
-cmake -S tests/consumer/subproject -B "$parent" -DNEVTABD_INSTALL=ON >/dev/null
+cmake -S tests/hosts/consumer/subproject -B "$parent" -DNEVTABD_INSTALL=ON >/dev/null
 cmake --install "$parent" --prefix "$out/parent-installing" >/dev/null
 expected_parent=$(printf 'bin/parent_c\nbin/parent_status_c\n%s' \
     "${expected//-release.cmake/-noconfig.cmake}" | sort)

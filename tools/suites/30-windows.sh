@@ -89,7 +89,7 @@ if [ "$installed" != "$expected" ]; then
     echo "windows suite: installed [$installed], expected [$expected]" >&2
     exit 1
 fi
-cmake -S tests/consumer -B build-win/consumer -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S tests/hosts/consumer -B build-win/consumer -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$top/export/mingw-w64-x86_64.cmake" \
     -Dnevtabd_DIR="$prefix/lib/cmake/nevtabd" -DCONSUMER_FORTRAN=OFF
 cmake --build build-win/consumer -j 4
@@ -97,11 +97,11 @@ mkdir -p build-win/consumer-pc
 pc_version=$(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --modversion nevtabd)
 # shellcheck disable=SC2046  # the flags are words
 x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror \
-    -DEXPECTED_VERSION="\"$pc_version\"" tests/consumer/consumer.c \
+    -DEXPECTED_VERSION="\"$pc_version\"" tests/hosts/consumer/consumer.c \
     $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs nevtabd) \
     -o build-win/consumer-pc/consumer_c.exe
 # shellcheck disable=SC2046
-x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror tests/consumer/consumer_status.c \
+x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror tests/hosts/consumer/consumer_status.c \
     $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs nevtabd_status nevtabd) \
     -o build-win/consumer-pc/consumer_status_c.exe
 WINEPATH="Z:${prefix//\//\\}\\bin"

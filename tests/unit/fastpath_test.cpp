@@ -4,8 +4,9 @@
 // with points on knots taking their knot's window and without, and every
 // path must return the same refusal, field for field, and leave every slot
 // of y0 as the plain loop does: the values stored before a refused point,
-// and the rest unwritten. A transcription of the routines written here,
-// independent of the library, predicts the values and the refusal.
+// and the rest unwritten. The oracle (tests/oracle), independent of the
+// library, predicts the values and the refusal. Where a table's end is NaN,
+// the bounds differ between targets, and the case runs under each target's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,141 +24,13 @@
 #include "interp/dispatch.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
+#include "tests/oracle/as_refusal.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
 using nevtabd::kernel_path;
-
-// --- the transcription ------------------------------------------------------
-
-int hunt(const std::vector<double>& xx, double x, int jlo1) {
-    const int n = int(xx.size());
-    const auto at = [&](long i) { return xx[std::size_t(i - 1)]; };
-    const bool ascnd = at(n) > at(1);
-    long jlo = jlo1, jhi, inc = 1;
-    if (jlo <= 0 || jlo > n) {
-        jlo = 0;
-        jhi = n + 1;
-    } else if ((x >= at(jlo)) == ascnd) {
-        for (;;) {
-            jhi = jlo + inc;
-            if (jhi > n) {
-                jhi = n + 1;
-                break;
-            }
-            if ((x >= at(jhi)) != ascnd) break;
-            jlo = jhi;
-            inc += inc;
-        }
-    } else {
-        jhi = jlo;
-        for (;;) {
-            jlo = jhi - inc;
-            if (jlo < 1) {
-                jlo = 0;
-                break;
-            }
-            if ((x < at(jlo)) != ascnd) break;
-            jhi = jlo;
-            inc += inc;
-        }
-    }
-    while (jhi - jlo != 1) {
-        const long jm = (jhi + jlo) / 2;
-        if ((x > at(jm)) == ascnd)
-            jlo = jm;
-        else
-            jhi = jm;
-    }
-    return int(jlo);
-}
-
-// Neville's value, or the step (i, m) where the tableau meets den == 0.
-bool polint(const double* xa, const double* ya, int n, double x, double& y, int& fi, int& fm) {
-    double c[10], d[10];
-    int ns = 1;
-    double dif = std::fabs(x - xa[0]);
-    for (int i = 1; i <= n; ++i) {
-        const double dift = std::fabs(x - xa[i - 1]);
-        if (dift < dif) {
-            ns = i;
-            dif = dift;
-        }
-        c[i - 1] = d[i - 1] = ya[i - 1];
-    }
-    y = ya[ns - 1];
-    ns = ns - 1;
-    for (int m = 1; m <= n - 1; ++m) {
-        for (int i = 1; i <= n - m; ++i) {
-            const double ho = xa[i - 1] - x, hp = xa[i + m - 1] - x, w = c[i] - d[i - 1];
-            double den = ho - hp;
-            if (den == 0) {
-                fi = i;
-                fm = m;
-                return false;
-            }
-            den = w / den;
-            d[i - 1] = hp * den;
-            c[i - 1] = ho * den;
-        }
-        double dy;
-        if (2 * ns < n - m) {
-            dy = c[ns];
-        } else {
-            dy = d[ns - 1];
-            ns = ns - 1;
-        }
-        y = y + dy;
-    }
-    return true;
-}
-
-struct expected {
-    std::vector<double> y0;  // the values stored before any refusal
-    nevtabd::refusal refusal;
-};
-
-expected transcribed(const std::vector<double>& x, const std::vector<double>& y,
-                     const std::vector<double>& x0, int order, bool knots) {
-    const int nxy = int(x.size());
-    const int m = std::max(order + 1, 1);
-    // The platform's bounds, as the kernels are given them: their rule for
-    // NaN ends is the platform's, not the kernels'.
-    const nevtabd::range_bounds bounds =
-        nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back());
-    const double hi = bounds.max, lo = bounds.min;
-    expected e;
-    int kk = 1;
-    for (std::size_t i = 0; i < x0.size(); ++i) {
-        const double xi = x0[i];
-        nevtabd::refusal& r = e.refusal;
-        if (xi > hi || xi < lo) {
-            r.code = nevtabd::out_of_range;
-            r.point = int(i) + 1;
-            r.x0 = xi;
-            r.bounds = bounds;
-            return e;
-        }
-        const int j = hunt(x, xi, kk);
-        // At the knot x(j+1) itself, the window of bracket j + 1, where it
-        // changes the value: at order 0 (no estimates are asked here).
-        const int jw = knots && j < nxy && xi == x[std::size_t(j)] ? j + 1 : j;
-        const int k = std::min(std::max(jw - (m - 1) / 2, 1), nxy - m + 1);
-        double v;
-        if (!polint(&x[std::size_t(k - 1)], &y[std::size_t(k - 1)], m, xi, v, r.step.i,
-                    r.step.m)) {
-            r.code = nevtabd::duplicate_points;
-            r.point = int(i) + 1;
-            r.window = k;
-            return e;
-        }
-        e.y0.push_back(v);
-        kk = j;
-    }
-    return e;
-}
-
-// --- one case on every path -------------------------------------------------
+using nevtabd::target;
 
 using nevtabd_test::describe;
 using nevtabd_test::first_difference;
@@ -166,21 +39,43 @@ using nevtabd_test::outcome;
 using nevtabd_test::same_bits;
 using nevtabd_test::unwritten;
 
+// The oracle's results in slots of their own, unwritten ones kept.
+outcome predicted(const std::vector<double>& x, const std::vector<double>& y,
+                  const std::vector<double>& x0, int order, bool knots, target t) {
+    outcome o;
+    o.y0.assign(x0.size(), unwritten);
+    oracle::batch b{x.data(),      y.data(),       x0.data(),
+                    o.y0.data(),   int(x.size()),  int(x0.size()),
+                    std::max(order + 1, 1),
+                    oracle::range_of(t, x.front(), x.back())};
+    b.knots = knots;
+    o.refusal = oracle::as_refusal(oracle::interpolate(b));
+    return o;
+}
+
 outcome run(const std::vector<double>& x, const std::vector<double>& y,
-            const std::vector<double>& x0, int order, bool knots, kernel_path path) {
+            const std::vector<double>& x0, int order, bool knots, kernel_path path,
+            target t = nevtabd::this_target) {
     nevtabd::batch b{x.data(),       y.data(),
                      x0.data(),      nullptr,
                      int(x.size()),  int(x0.size()),
                      std::max(order + 1, 1),
-                     nevtabd::table_bounds(nevtabd::this_target, x.front(), x.back())};
+                     nevtabd::table_bounds(t, x.front(), x.back())};
     b.knots = knots;
     return nevtabd_test::run(b, path, false);
 }
 
+// The targets whose bounds a table gives: all three only where an end is NaN.
+std::vector<target> targets_of(const std::vector<double>& x) {
+    if (std::isnan(x.front()) || std::isnan(x.back()))
+        return {target::gnu_linux, target::windows, target::macos};
+    return {nevtabd::this_target};
+}
+
 // Runs one case on every path, with and without knots' own windows, and
-// checks it against the plain loop and the transcription. Returns the plain
-// loop's code without them. With any_nan, NaN values need not have the same
-// sign and payload (see ValuesThatAreNotFinite).
+// checks it against the plain loop and the oracle. Returns the plain loop's
+// code on this platform without them. With any_nan, NaN values need not
+// have the same sign and payload (see ValuesThatAreNotFinite).
 nevtabd::stop_code check_case(const std::vector<double>& x, const std::vector<double>& y,
                               const std::vector<double>& x0, int order, const std::string& what,
                               bool any_nan = false) {
@@ -189,23 +84,22 @@ nevtabd::stop_code check_case(const std::vector<double>& x, const std::vector<do
         return first_difference(a, b, same);
     };
     nevtabd::stop_code code = nevtabd::accepted;
-    for (bool knots : {false, true}) {
-        SCOPED_TRACE(what + " order " + std::to_string(order) + (knots ? " knots" : ""));
-        const outcome plain = run(x, y, x0, order, knots, kernel_path::plain);
-        const expected e = transcribed(x, y, x0, order, knots);
-        EXPECT_EQ(describe(plain.refusal), describe(e.refusal));
-        const std::vector<double> stored(plain.y0.begin(),
-                                         plain.y0.begin() + long(e.y0.size()));
-        EXPECT_EQ(differ(stored, e.y0), -1);
-        for (std::size_t i = e.y0.size(); i < plain.y0.size(); ++i)
-            EXPECT_TRUE(same_bits(plain.y0[i], unwritten)) << "slot " << i << " written";
-        for (kernel_path p : nevtabd_test::fast_paths()) {
-            const outcome fast = run(x, y, x0, order, knots, p);
-            EXPECT_EQ(describe(fast.refusal), describe(plain.refusal)) << name(p);
-            EXPECT_EQ(differ(fast.y0, plain.y0), -1) << name(p);
+    for (target t : targets_of(x))
+        for (bool knots : {false, true}) {
+            SCOPED_TRACE(what + " order " + std::to_string(order) + (knots ? " knots" : "") +
+                         " target " + std::to_string(int(t)));
+            const outcome plain = run(x, y, x0, order, knots, kernel_path::plain, t);
+            const outcome e = predicted(x, y, x0, order, knots, t);
+            EXPECT_EQ(describe(plain.refusal), describe(e.refusal));
+            // Unwritten slots hold the same marker in both.
+            EXPECT_EQ(differ(plain.y0, e.y0), -1);
+            for (kernel_path p : nevtabd_test::fast_paths()) {
+                const outcome fast = run(x, y, x0, order, knots, p, t);
+                EXPECT_EQ(describe(fast.refusal), describe(plain.refusal)) << name(p);
+                EXPECT_EQ(differ(fast.y0, plain.y0), -1) << name(p);
+            }
+            if (!knots && t == nevtabd::this_target) code = plain.refusal.code;
         }
-        if (!knots) code = plain.refusal.code;
-    }
     return code;
 }
 

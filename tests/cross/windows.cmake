@@ -2,18 +2,19 @@
 # (CMAKE_CROSSCOMPILING_EMULATOR, Wine), and a native build of the host,
 # named by NEVTABD_HOST_BUILD, watches the driver from outside and supplies
 # the results the Windows build must reproduce bit for bit.
+# Included from tests/CMakeLists.txt: paths are relative to tests/.
 
 add_test(NAME exported_symbols
   COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:nevtabd> -DOBJDUMP=${CMAKE_OBJDUMP}
           -DSYMBOLS=${PROJECT_SOURCE_DIR}/export/symbols.txt
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/check_exports_pe.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/build/check_exports_pe.cmake)
 add_test(NAME exported_symbols_status
   COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:nevtabd_status> -DOBJDUMP=${CMAKE_OBJDUMP}
           -DSYMBOLS=${PROJECT_SOURCE_DIR}/export/status-symbols.txt
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/check_exports_pe.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/build/check_exports_pe.cmake)
 
 # Exit codes as a Windows parent sees them: the whole code, not modulo 256.
-add_executable(windows_process_tests windows_process_test.cpp)
+add_executable(windows_process_tests process/windows_process_test.cpp)
 target_link_libraries(windows_process_tests PRIVATE GTest::gtest_main)
 target_compile_options(windows_process_tests PRIVATE ${NEVTABD_WARNINGS})
 add_dependencies(windows_process_tests nevtabd_driver)

@@ -4,8 +4,8 @@
 // As in fastpath_test.cpp, each call runs on every path, and refused calls
 // are compared too: the refusal, field for field, and every value and
 // estimate stored before the refused point, the rest unwritten. The plain
-// loop is held in turn to single-column calls and to Neville's routine on
-// each point's window.
+// loop is held in turn to the oracle (tests/oracle), refusals and unwritten
+// slots included, and to single-column calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,8 @@
 #include "interp/dispatch.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
+#include "tests/oracle/as_refusal.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
@@ -51,11 +53,27 @@ outcome run(const call& c, kernel_path path) {
     return nevtabd_test::run(b, path, c.estimates);
 }
 
-// The plain loop's results of a completed call, from single-column calls
-// (values) and from Neville's routine on each point's window (estimates).
+// The plain loop's results against the oracle's, every slot; a completed
+// call's values also against single-column calls.
 void expect_plain_is_sound(const call& c, const outcome& plain) {
     const int nxy = int(c.x.size()), m = std::max(c.order + 1, 1);
     const std::size_t n0 = c.x0.size();
+    outcome e;
+    e.y0.assign(plain.y0.size(), unwritten);
+    e.dy.assign(plain.dy.size(), unwritten);
+    oracle::batch b{c.x.data(), c.y.data(), c.x0.data(), e.y0.data(), nxy, int(n0), m,
+                    oracle::range_of(nevtabd::this_target, c.x.front(), c.x.back())};
+    b.dy = c.estimates ? e.dy.data() : nullptr;
+    b.columns = c.columns;
+    b.knots = c.knots;
+    EXPECT_EQ(describe(plain.refusal), describe(oracle::as_refusal(oracle::interpolate(b))));
+    EXPECT_EQ(first_difference(plain.y0, e.y0), -1) << "values";
+    // A single point makes no correction: its estimate is a NaN of any kind.
+    EXPECT_EQ(first_difference(plain.dy, e.dy, m == 1 ? nevtabd_test::same_or_both_nan
+                                                      : same_bits),
+              -1)
+        << "estimates";
+    if (plain.refusal) return;
     for (int col = 0; col < c.columns; ++col) {
         call one = c;
         one.columns = 1;
@@ -66,26 +84,6 @@ void expect_plain_is_sound(const call& c, const outcome& plain) {
         const std::vector<double> mine(plain.y0.begin() + long(col * n0),
                                        plain.y0.begin() + long((col + 1) * n0));
         EXPECT_EQ(first_difference(mine, single.y0), -1) << "column " << col;
-        if (!c.estimates) continue;
-        const nevtabd::array_table xx{c.x.data()};
-        std::int32_t kk = 1;
-        for (std::size_t i = 0; i < n0; ++i) {
-            const std::int32_t j = nevtabd::hunt(xx, nxy, c.x0[i], kk);
-            const std::int32_t jw = c.knots && j < nxy && c.x0[i] == c.x[std::size_t(j)] ? j + 1 : j;
-            const std::int32_t k = std::min(std::max(jw - (m - 1) / 2, 1), nxy - m + 1);
-            double e = std::numeric_limits<double>::quiet_NaN();
-            double v = 0;
-            ASSERT_EQ(nevtabd::neville(c.x.data() + (k - 1), one.y.data() + (k - 1), m, c.x0[i],
-                                       &v, &e).m, 0);
-            const std::size_t slot = col * n0 + i;
-            ASSERT_TRUE(same_bits(plain.y0[slot], v)) << "point " << i << " column " << col;
-            ASSERT_TRUE(same_bits(plain.dy[slot], e) || (m == 1 && std::isnan(plain.dy[slot])))
-                << "estimate of point " << i << " column " << col;
-            kk = j;
-        }
-    }
-    if (!c.estimates) {
-        for (double d : plain.dy) EXPECT_TRUE(same_bits(d, unwritten)) << "dy written";
     }
 }
 
@@ -95,7 +93,7 @@ nevtabd::refusal check_call(const call& c, const std::string& what) {
                  std::to_string(c.columns) + (c.estimates ? " with estimates" : "") +
                  (c.strict ? " strict" : "") + (c.knots ? " knots" : ""));
     const outcome plain = run(c, kernel_path::plain);
-    if (!plain.refusal) expect_plain_is_sound(c, plain);
+    expect_plain_is_sound(c, plain);
     for (kernel_path p : nevtabd_test::fast_paths()) {
         const outcome fast = run(c, p);
         const char* name = nevtabd_test::name(p);

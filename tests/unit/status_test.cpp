@@ -27,7 +27,7 @@
 #else
 #include <unistd.h>
 
-#include "child_call.h"
+#include "tests/process/child_call.h"
 #endif
 
 namespace {
