@@ -147,14 +147,19 @@ TEST(Oracle, BatchValuesWithAndWithoutKnotWindows) {
 
 // Above order 0 a knot's own window is taken only with estimates: an
 // infinite ordinate beyond the knot shows which window was used.
-TEST(Oracle, KnotWindowsAboveOrderZeroOnlyWithEstimates) {
+// A point on a knot takes that knot's window for every result, so asking
+// for estimates never changes its value: here x(3..4), which holds the Inf,
+// where the hunt's bracket x(2..3) would give 9.
+TEST(Oracle, KnotWindowsForValuesAndEstimatesAlike) {
     const std::vector<double> y = {1, 4, 9, std::numeric_limits<double>::infinity(), 25};
     const double x0 = 3;
     double y0 = unwritten, dy = unwritten;
     oracle::batch b{sq_x.data(), y.data(), &x0, &y0, 5, 1, 2, {5, 1}};
-    b.knots = true;
     EXPECT_EQ(oracle::interpolate(b).code, 0);
     EXPECT_EQ(y0, 9);
+    b.knots = true;
+    EXPECT_EQ(oracle::interpolate(b).code, 0);
+    EXPECT_TRUE(std::isnan(y0));
     b.dy = &dy;
     EXPECT_EQ(oracle::interpolate(b).code, 0);
     EXPECT_TRUE(std::isnan(y0));
