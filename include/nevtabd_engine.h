@@ -53,7 +53,8 @@
  *                                    needed, a count below 0, ldy < n or
  *                                    ldy0 < n0 (with more than one
  *                                    column), deriv outside 0..9, a rule
- *                                    outside the list, n beyond 2^31 - 1,
+ *                                    outside the list, n or columns
+ *                                    beyond 2^31 - 1,
  *                                    options->size below that of size
  *                                    and order
  *     92  NEVTABD_SHORT_TABLE        n < 2

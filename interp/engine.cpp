@@ -53,7 +53,7 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
     if (t.n < 0 || n0 < 0 || cols < 0 || (n0 > 0 && !x0) || (t.n > 0 && !t.x) ||
         (cols > 0 && t.n > 0 && !t.y) || (cols > 0 && n0 > 0 && !out.y0) ||
         (cols > 1 && (t.ldy < t.n || out.ldy0 < n0)) || o.deriv < 0 || o.deriv > 9 ||
-        !valid(o.rule[0]) || !valid(o.rule[1]) || t.n > max_knots)
+        !valid(o.rule[0]) || !valid(o.rule[1]) || t.n > max_knots || cols > max_knots)
         return refused(bad_argument, t, o);
     if (t.n < 2) return refused(short_table, t, o);
     if (o.order < 0 || o.order > polint_capacity - 1 || o.order + 1 > t.n)
