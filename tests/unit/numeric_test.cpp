@@ -2,18 +2,69 @@
 // exported entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <algorithm>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "golden_tsv.h"
 #include "include/nevtabd.h"
 #include "interp/nevtabd_impl.h"
 
 namespace {
+
+// The cases of tests/data/golden.tsv for one routine, each field by its
+// column's name.
+using golden_case = std::map<std::string, std::string>;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+std::vector<golden_case> golden(const std::string& routine) {
+    std::istringstream in(nevtabd_test::golden_tsv);
+    std::vector<std::string> names;
+    std::vector<golden_case> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> fields = split(line, '\t');
+        if (names.empty()) {
+            names = fields;
+            continue;
+        }
+        EXPECT_EQ(fields.size(), names.size()) << line;
+        golden_case c;
+        for (std::size_t i = 0; i < std::min(fields.size(), names.size()); ++i)
+            c[names[i]] = fields[i];
+        if (c["routine"] == routine) cases.push_back(c);
+    }
+    EXPECT_FALSE(cases.empty()) << "no " << routine << " cases read";
+    return cases;
+}
+
+// strtod reads a decimal to the nearest double, as the file's numbers need.
+std::vector<double> numbers(const std::string& list) {
+    std::vector<double> v;
+    for (const std::string& s : split(list, ' ')) v.push_back(std::strtod(s.c_str(), nullptr));
+    return v;
+}
+
+std::string describe(const golden_case& c) {
+    std::string s;
+    for (const char* name : {"x", "y", "at", "arg"}) s += std::string(" ") + name + " " + c.at(name);
+    return s;
+}
 
 double polint(const std::vector<double>& xa, const std::vector<double>& ya, double x, double* dy) {
     const int n = int(xa.size());
@@ -46,10 +97,17 @@ std::vector<double> nevtab(const std::vector<double>& x, const std::vector<doubl
 
 // --- polint ---------------------------------------------------------------
 
-TEST(Polint, SinglePointReturnsItsOrdinateAndLeavesDy) {
-    double dy = 42;
-    EXPECT_EQ(polint({3}, {7}, 100, &dy), 7);
-    EXPECT_EQ(dy, 42);
+// The value, and the last correction or dy as it was.
+TEST(Polint, TableOfCases) {
+    for (const golden_case& c : golden("polint")) {
+        const std::vector<double> xa = numbers(c.at("x")), ya = numbers(c.at("y"));
+        const int n = std::stoi(c.at("arg"));
+        const double x = numbers(c.at("at"))[0];
+        double dy = 42;
+        EXPECT_EQ(polint_(xa.data(), ya.data(), &n, &x, &dy), numbers(c.at("value"))[0])
+            << describe(c);
+        EXPECT_EQ(dy, c.at("dy") == "kept" ? 42 : numbers(c.at("dy"))[0]) << describe(c);
+    }
 }
 
 TEST(Polint, FewerThanOnePointReturnsFirstOrdinate) {
@@ -61,26 +119,11 @@ TEST(Polint, FewerThanOnePointReturnsFirstOrdinate) {
     }
 }
 
-TEST(Polint, TwoPoints) {
-    double dy = 0;
-    EXPECT_EQ(polint({0, 1}, {0, 2}, 0.25, &dy), 0.5);
-    EXPECT_EQ(dy, 0.5);
-}
-
 TEST(Polint, AtAnAbscissaGivesItsOrdinate) {
     double dy = 0;
     const std::vector<double> xa = {1, 2, 3, 4}, ya = {1, 8, 27, 64};
     for (std::size_t i = 0; i < xa.size(); ++i)
         EXPECT_DOUBLE_EQ(polint(xa, ya, xa[i], &dy), ya[i]);
-}
-
-TEST(Polint, MidwayKeepsTheLowerIndex) {
-    // ns = 1 at the midpoint, so the path starts at ya(1) and takes c(1).
-    double dy = 0;
-    EXPECT_EQ(polint({0, 2}, {10, 20}, 1.0, &dy), 15.0);
-    EXPECT_EQ(dy, 5.0);  // ns = 1 starts at 10; c(1) = 5 added
-    EXPECT_EQ(polint({2, 0}, {20, 10}, 1.0, &dy), 15.0);
-    EXPECT_EQ(dy, -5.0);  // starts at 20; d(1) = -5 added
 }
 
 TEST(Polint, ReproducesPolynomialsOfDegreeNMinusOne) {
@@ -120,36 +163,12 @@ TEST(Polint, WritesOnlyDy) {
 // --- huntf ----------------------------------------------------------------
 
 TEST(Huntf, PathDependentAnswers) {
-    const std::vector<double> up = {1, 2, 3, 4, 5, 6, 7, 8};
-    const std::vector<double> down = {8, 7, 6, 5, 4, 3, 2, 1};
-    struct row {
-        const std::vector<double>* xx;
-        double x;
-        int guess;
-        int j;
-    };
-    const row rows[] = {
-        {&up, 4.5, 1, 4}, {&up, 4.5, 4, 4}, {&up, 4.5, 5, 4}, {&up, 4.5, 8, 4},
-        {&up, 4.5, 0, 4}, {&up, 4.5, -1, 4}, {&up, 4.5, 9, 4},
-        {&up, 4, 4, 4},   // hunting: x >= xx(4), x < xx(5)
-        {&up, 4, 0, 3},   // bisection: x > xx(jm)
-        {&up, 1, 0, 0}, {&up, 1, 1, 1},
-        {&up, 8, 0, 7}, {&up, 8, 8, 8},
-        {&up, 0.5, 5, 0}, {&up, 0.5, 0, 0}, {&up, 0.5, INT32_MAX, 0},
-        {&up, 9, 1, 8}, {&up, 9, INT32_MIN, 8}, {&up, 9, 8, 8},
-        {&down, 4.5, 1, 4}, {&down, 4.5, 0, 4}, {&down, 4.5, 8, 4},
-        {&down, 9, 5, 0}, {&down, 0, 5, 8},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(huntf(*r.xx, r.x, r.guess), r.j) << r.x << " from " << r.guess;
-}
-
-TEST(Huntf, EqualEndsCountAsDescending) {
-    // Ascending inside, equal ends: treated as descending, so 2.5 lies
-    // "before" xx(1) = 1 in that direction only if x >= 1.
-    const std::vector<double> xx = {1, 2, 3, 1};
-    EXPECT_EQ(huntf(xx, 2.5, 0), 0);  // x > xx(2) == descending? no; ... bisection goes low
-    EXPECT_EQ(huntf(xx, 0.5, 0), 4);
+    for (const golden_case& c : golden("huntf")) {
+        const double x = numbers(c.at("at"))[0];
+        // Guesses outside 1..n too, INT32_MIN and INT32_MAX among them.
+        const int guess = int(std::stoll(c.at("arg")));
+        EXPECT_EQ(huntf(numbers(c.at("x")), x, guess), std::stoi(c.at("value"))) << describe(c);
+    }
 }
 
 TEST(Huntf, SinglePointTable) {
@@ -258,34 +277,11 @@ TEST(Huntf, IndexSumsDoNotOverflowAtTheLargestCount) {
 const std::vector<double> sq_x = {1, 2, 3, 4, 5}, sq_y = {1, 4, 9, 16, 25};
 
 TEST(Nevtab, TableOfCases) {
-    const std::vector<double> down_x = {5, 4, 3, 2, 1}, down_y = {25, 16, 9, 4, 1};
-    struct row {
-        const std::vector<double>* x;
-        const std::vector<double>* y;
-        std::vector<double> x0;
-        int order;
-        std::vector<double> y0;
-    };
-    const row rows[] = {
-        {&sq_x, &sq_y, {2.5, 4.5, 1, 5}, 2, {6.25, 20.25, 1, 25}},
-        {&sq_x, &sq_y, {2.5}, 1, {6.5}},
-        {&sq_x, &sq_y, {2.5, 1}, 0, {4, 1}},
-        {&sq_x, &sq_y, {5}, 0, {16}},
-        {&sq_x, &sq_y, {4.5, 5}, 0, {16, 25}},
-        {&sq_x, &sq_y, {3}, 0, {4}},
-        {&sq_x, &sq_y, {3.5, 3}, 0, {9, 9}},
-        {&sq_x, &sq_y, {3, 3}, 0, {4, 9}},
-        {&sq_x, &sq_y, {2.5, 1, 5, 3, 3}, -3, {4, 1, 16, 9, 9}},
-        {&sq_x, &sq_y, {1, 1.5, 4.75, 5}, 4, {1, 2.25, 22.5625, 25}},
-        {&down_x, &down_y, {2.5, 4.5, 1, 5}, 2, {6.25, 20.25, 1, 25}},
-        {&down_x, &down_y, {2.5}, 0, {9}},
-    };
-    for (const auto& r : rows) {
-        const auto got = nevtab(*r.x, *r.y, r.x0, r.order);
-        ASSERT_EQ(got.size(), r.y0.size());
-        for (std::size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i], r.y0[i], 1e-12) << "order " << r.order << " x0=" << r.x0[i];
-    }
+    for (const golden_case& c : golden("nevtab"))
+        EXPECT_EQ(nevtab(numbers(c.at("x")), numbers(c.at("y")), numbers(c.at("at")),
+                         std::stoi(c.at("arg"))),
+                  numbers(c.at("value")))
+            << describe(c);
 }
 
 TEST(Nevtab, OrderMinusThreeIsOrderZeroBitForBit) {

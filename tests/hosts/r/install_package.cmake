@@ -8,15 +8,16 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "R CMD build failed: ${rc}")
 endif()
 file(GLOB tarball "${WORK}/nevtabd_*.tar.gz")
-# The tarball holds the linked sources' contents, as they are now.
+# The tarball holds the linked files' contents, as they are now: the
+# library's sources in src/, the golden cases in inst/extdata/.
 file(ARCHIVE_EXTRACT INPUT ${tarball} DESTINATION "${WORK}/unpacked")
-file(GLOB_RECURSE links LIST_DIRECTORIES false RELATIVE "${PKG}/src" "${PKG}/src/*")
+file(GLOB_RECURSE links LIST_DIRECTORIES false RELATIVE "${PKG}" "${PKG}/src/*" "${PKG}/inst/*")
 foreach(f IN LISTS links)
-  if(IS_SYMLINK "${PKG}/src/${f}")
+  if(IS_SYMLINK "${PKG}/${f}")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
-      "${PKG}/src/${f}" "${WORK}/unpacked/nevtabd/src/${f}" RESULT_VARIABLE differs)
+      "${PKG}/${f}" "${WORK}/unpacked/nevtabd/${f}" RESULT_VARIABLE differs)
     if(NOT differs EQUAL 0)
-      message(FATAL_ERROR "src/${f} in the tarball is not the library's file")
+      message(FATAL_ERROR "${f} in the tarball is not the linked file")
     endif()
   endif()
 endforeach()

@@ -14,27 +14,18 @@ nevtab_call <- function(entry, x, y, x0, order) {
     out[[4]]
 }
 
-sq_x <- c(1, 2, 3, 4, 5)
-sq_y <- sq_x^2
-# list(x, y, x0, order, y0), bit for bit.
-cases <- list(
-    list(sq_x, sq_y, c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
-    list(sq_x, sq_y, 2.5, 1, 6.5),
-    list(sq_x, sq_y, c(2.5, 1), 0, c(4, 1)),
-    list(sq_x, sq_y, c(3, 3), 0, c(4, 9)),
-    list(sq_x, sq_y, c(4.5, 5), 0, c(16, 25)),
-    list(sq_x, sq_y, 5, 0, 16),
-    list(sq_x, sq_y, c(2.5, 1), -3, c(4, 1)),
-    list(sq_x, sq_y, c(1.5, 4.75), 4, c(2.25, 22.5625)),
-    list(rev(sq_x), rev(sq_y), c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
-    list(rev(sq_x), rev(sq_y), 2.5, 0, 9),
-    list(c(0, 0.5, 1, 1.5), c(1, 1.25, 2, 3.25), 0.625, 3, 1.390625)
-)
+# The worked cases, from tests/data/golden.tsv, bit for bit.
+golden <- read.delim(Sys.getenv("NEVTABD_GOLDEN"), comment.char = "#", quote = "",
+                     colClasses = "character")
+numbers <- function(s) as.numeric(strsplit(s, " ", fixed = TRUE)[[1]])
+nev <- golden[golden$routine == "nevtab", ]
+expect_true(nrow(nev) > 0)
 for (entry in c("nevtabd_", "nevtab_")) {
-    for (k in seq_along(cases)) {
-        cs <- cases[[k]]
-        expect_identical(nevtab_call(entry, cs[[1]], cs[[2]], cs[[3]], cs[[4]]), cs[[5]],
-                         info = paste(entry, "case", k))
+    for (k in seq_len(nrow(nev))) {
+        cs <- nev[k, ]
+        expect_identical(nevtab_call(entry, numbers(cs$x), numbers(cs$y), numbers(cs$at),
+                                     as.integer(cs$arg)),
+                         numbers(cs$value), info = paste(entry, "x0", cs$at, "order", cs$arg))
     }
 }
 
@@ -47,17 +38,22 @@ past_limit <- nevtab_call("nevtab_", as.double(0:100000), 2 * (0:100000),
                           0.125 * (0:750000), 3)
 expect_identical(past_limit, 0.25 * (0:750000))
 
-# polint_: its value is the function result, which .C discards; dy comes back.
-polint_call <- function(xa, ya, x, dy = -999) {
-    args <- list(as.double(xa), as.double(ya), length(xa), as.double(x), as.double(dy))
+# polint_: its value is the function result, which .C discards; dy comes back,
+# or stays as it was ("kept": one point makes no correction).
+polint_call <- function(xa, ya, n, x, dy) {
+    args <- list(as.double(xa), as.double(ya), as.integer(n), as.double(x), as.double(dy))
     out <- do.call(.C, c(list("polint_"), args, list(PACKAGE = pkg)))
     expect_identical(out[-5], args[-5], info = "polint_ inputs unchanged")
     out[[5]]
 }
-expect_identical(polint_call(c(0, 1), c(0, 2), 0.25), 0.5)
-expect_identical(polint_call(c(1, 2, 3), c(1, 4, 9), 2.5), 0.75)
-expect_identical(polint_call(3, 7, 100, dy = 123), 123)  # one point: dy untouched
-expect_identical(polint_call(1:10, (1:10)^2, 2.5), 0)
+pol <- golden[golden$routine == "polint", ]
+expect_true(nrow(pol) > 0)
+for (k in seq_len(nrow(pol))) {
+    cs <- pol[k, ]
+    expect_identical(polint_call(numbers(cs$x), numbers(cs$y), cs$arg, numbers(cs$at), -999),
+                     if (cs$dy == "kept") -999 else numbers(cs$dy),
+                     info = paste("polint_ xa", cs$x, "x", cs$at))
+}
 
 # huntf_: the bracket is the function result, lost through .C; the call
 # must return and leave every argument, the guess included, as it was.

@@ -3,20 +3,20 @@ library(nevtabd)
 sq_x <- c(1, 2, 3, 4, 5)
 sq_y <- sq_x^2
 
-## Known values, bit for bit: list(x, y, x0, order, expected).
-cases <- list(
-    list(sq_x, sq_y, c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
-    list(sq_x, sq_y, 2.5, 1, 6.5),
-    list(sq_x, sq_y, c(2.5, 1), 0, c(4, 1)),
-    list(rev(sq_x), rev(sq_y), c(2.5, 4.5, 1, 5), 2, c(6.25, 20.25, 1, 25)),
-    list(rev(sq_x), rev(sq_y), 2.5, 0, 9),
-    list(1:5, (1:5)^2, 2.5, 1L, 6.5)  # integers are taken as reals
-)
-for (k in seq_along(cases)) {
-    cs <- cases[[k]]
-    expect_identical(nevtab(cs[[1]], cs[[2]], cs[[3]], order = cs[[4]]), cs[[5]],
-                     info = paste("case", k))
+## Known values, bit for bit: the library's worked cases that hold here too
+## (the file's "package" column).
+golden <- read.delim(system.file("extdata", "golden.tsv", package = "nevtabd"),
+                     comment.char = "#", quote = "", colClasses = "character")
+numbers <- function(s) as.numeric(strsplit(s, " ", fixed = TRUE)[[1]])
+cases <- golden[golden$routine == "nevtab" & golden$package == "yes", ]
+expect_true(nrow(cases) > 0)
+for (k in seq_len(nrow(cases))) {
+    cs <- cases[k, ]
+    expect_identical(nevtab(numbers(cs$x), numbers(cs$y), numbers(cs$at),
+                            order = as.numeric(cs$arg)),
+                     numbers(cs$value), info = paste("x0", cs$at, "order", cs$arg))
 }
+expect_identical(nevtab(1:5, (1:5)^2, 2.5, order = 1L), 6.5)  # integers are taken as reals
 
 ## Polynomials of the window's degree are reproduced wherever it lies.
 xt <- seq(-2, 3, by = 0.25)
