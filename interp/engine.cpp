@@ -72,11 +72,21 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
         r.bounds[1] = hi;
         return r;
     };
-    // A point refused by its side's rule is refused before any work.
-    if (o.rule[0] == outside::refuse || o.rule[1] == outside::refuse)
-        for (std::int64_t p = 0; p < n0; ++p)
-            if (!inside(x0[p]) && !std::isnan(x0[p]) && o.rule[side(x0[p])] == outside::refuse)
+    // The first point from p on that is not inside the table, or n0.
+    const auto next_outside = [&](std::int64_t p) {
+        while (p < n0 && inside(x0[p])) ++p;
+        return p;
+    };
+    // A point refused by its side's rule is refused before any work. The
+    // first point outside, found on the way, ends the first run, so that a
+    // batch inside the table is read once before the kernels read it.
+    std::int64_t first_outside = -1;
+    if (o.rule[0] == outside::refuse || o.rule[1] == outside::refuse) {
+        first_outside = next_outside(0);
+        for (std::int64_t p = first_outside; p < n0; p = next_outside(p + 1))
+            if (!std::isnan(x0[p]) && o.rule[side(x0[p])] == outside::refuse)
                 return point_refusal(out_of_range, p);
+    }
     if (cols == 0) return {};
     const std::ptrdiff_t ldy = cols > 1 ? std::ptrdiff_t(t.ldy) : n;
     const std::ptrdiff_t ldy0 = cols > 1 ? std::ptrdiff_t(out.ldy0) : std::ptrdiff_t(n0);
@@ -86,8 +96,8 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
     const range_bounds bounds{hi, lo};
     std::int64_t p = 0;
     while (p < n0) {
-        std::int64_t q = p;
-        while (q < n0 && q - p < longest_run && inside(x0[q])) ++q;
+        std::int64_t q = p <= first_outside ? first_outside : next_outside(p);
+        if (q - p > longest_run) q = p + longest_run;
         if (q > p) {
             batch b{x, t.y, x0 + p, out.y0 + p, n, std::int32_t(q - p), m, bounds};
             b.dy = out.dy0 ? out.dy0 + p : nullptr;
