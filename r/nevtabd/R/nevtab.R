@@ -10,12 +10,14 @@ num <- function(v) {
     if (is.finite(v) && as.numeric(s) != v) format(v, digits = 17L) else s
 }
 
-max_count <- .Machine$integer.max  # counts are 32-bit in the library
+## The library counts a table's knots, and polint's and huntf's points, in
+## 32 bits; nevtab's points and ordinates in 64.
+max_count <- .Machine$integer.max
 
-need_numeric <- function(v, name, call) {
+need_numeric <- function(v, name, call, most = max_count) {
     if (!is.numeric(v))
         refuse(call, "%s must be numeric, not %s", name, class(v)[1L])
-    if (length(v) > max_count)
+    if (length(v) > most)
         refuse(call, "%s has more than %d elements", name, max_count)
 }
 
@@ -46,10 +48,10 @@ show_x <- function(v, kind) {
 
 ## The numbers of abscissas `v`, checked; `table` is the kind of the table
 ## that points are compared with (NULL for plain numbers, which take
-## points of any kind as their numbers).
-abscissa_numbers <- function(v, name, call, table = NULL) {
+## points of any kind as their numbers), `most` their largest count.
+abscissa_numbers <- function(v, name, call, table = NULL, most = max_count) {
     if (is.numeric(v)) {
-        if (length(v) > max_count)
+        if (length(v) > most)
             refuse(call, "%s has more than %d elements", name, max_count)
         return(as_real(v))
     }
@@ -65,7 +67,7 @@ abscissa_numbers <- function(v, name, call, table = NULL) {
     }
     if (kind$class == "POSIXct") v <- as.POSIXct(v)
     v <- as.double(unclass(v))
-    if (length(v) > max_count)
+    if (length(v) > most)
         refuse(call, "%s has more than %d elements", name, max_count)
     v
 }
@@ -107,7 +109,7 @@ check_abscissas <- function(x, y, xname, yname, call, monotonic, columns = FALSE
                             kind = NULL, hints = FALSE) {
     if (hints && !is.numeric(x)) abscissa_numbers(x, xname, call)  # refuses, naming the times
     need_numeric(x, xname, call)
-    need_numeric(y, yname, call)
+    need_numeric(y, yname, call, most = Inf)  # as long as x, or a column of that length each
     if (columns && is.matrix(y)) {
         if (nrow(y) != length(x)) check_lengths(x, y, xname, yname, call, columns)
     } else if (length(x) != length(y)) check_lengths(x, y, xname, yname, call, columns)
@@ -168,30 +170,52 @@ check_whole <- function(v, name, lo, hi, call) {
 
 as_real <- function(v) if (is.double(v)) v else as.double(v)
 
-## A collapse found by the package's entry: (point, a, b), 1-based. A point
-## beyond the table is extrapolated; there it is the point's distance that
-## rounds the knots together, not the knots' spacing.
-refuse_collapse <- function(r, x, xname, x0, x0name, call, kind = NULL) {
+## A collapse at point p of x0 between the knots a and b of x (1-based), in
+## the engine's words, for the callers that show the numbers their own way:
+## polint(), tables of dates or times. A point beyond the table (`beyond`,
+## its smaller and larger end) is extrapolated, and there it is the point's
+## distance that rounds the knots together, not the knots' spacing.
+collapse_text <- function(x, xname, a, b, x0, x0name, p, kind, beyond = NULL) {
     knot <- function(k) sprintf("%s[%d] = %s", xname, k, show_x(x[k], kind))
-    point <- sprintf("%s[%d] = %s", x0name, r[1L], show_x(x0[r[1L]], kind))
-    p <- x0[r[1L]]
-    n <- length(x)
-    if (x0name == "x0" && (p < min(x[1L], x[n]) || p > max(x[1L], x[n])))
-        refuse(call, paste("%s is too far from the table [%s, %s] for outside = \"extrapolate\":",
-                           "its differences from %s and %s round to the same value"),
-               point, show_x(min(x[1L], x[n]), kind), show_x(max(x[1L], x[n]), kind),
-               knot(r[2L]), knot(r[3L]))
-    refuse(call, paste("%s and %s are too close to be told apart",
-                       "at %s: their differences from it round to the same value"),
-           knot(r[2L]), knot(r[3L]), point)
+    point <- sprintf("%s[%.0f] = %s", x0name, p, show_x(x0[p], kind))
+    if (is.null(beyond))
+        sprintf(paste("%s and %s are too close to be told apart at %s:",
+                      "their differences from it round to the same value"),
+                knot(a), knot(b), point)
+    else sprintf(paste("%s is too far from the table [%s, %s] to extrapolate:",
+                       "its differences from %s and %s round to the same value"),
+                 point, show_x(beyond[1L], kind), show_x(beyond[2L], kind), knot(a), knot(b))
+}
+
+## A refusal of the package's entry, list(code, point, knots, message), as
+## an R error: the engine's message for plain numbers, the numbers shown as
+## dates or times for a table of them. Its refusals of an order or a rule
+## reach here only from a nevtabfun() whose table was edited.
+refuse_engine <- function(r, tab, x0, call) {
+    if (r$code != 991L && r$code != 99L) refuse(call, "nevtabd: %s", r$message)
+    kind <- tab$kind
+    p <- r$point
+    x <- tab$x
+    ends <- c(min(x[1L], x[length(x)]), max(x[1L], x[length(x)]))
+    if (r$code == 991L) {
+        text <- if (is.null(kind)) r$message
+                else sprintf("x0[%.0f] = %s lies outside the table [%s, %s]", p,
+                             show_x(x0[p], kind), show_x(ends[1L], kind), show_x(ends[2L], kind))
+        refuse(call, "%s (outside = \"NA\", \"nearest\", \"extrapolate\" or a number takes it)",
+               text)
+    }
+    ## A collapse.
+    if (is.null(kind)) refuse(call, "%s", r$message)
+    beyond <- if (x0[p] < ends[1L] || x0[p] > ends[2L]) ends
+    refuse(call, "%s", collapse_text(x, "x", r$knots[1L], r$knots[2L], x0, "x0", p, kind, beyond))
 }
 
 outside_rules <- c("error", "NA", "nearest", "extrapolate")
 
-## The rules for the low end and the high end, 0-based as the entry takes
-## them, a number's end as "NA" with the number in `value` (NA elsewhere),
-## and the rules as the made function's environment shows them. Rules
-## written out in full, the common case, are looked up.
+## The rules for the low end and the high end, as the engine numbers them
+## (0 to 3 those of outside_rules, 4 a number's), the numbers in `value`
+## (NA elsewhere), and the rules as the made function's environment shows
+## them. Rules written out in full, the common case, are looked up.
 parse_outside <- function(outside, call) {
     if (is.character(outside)) {
         r <- if (length(outside) == 1L) rule_pairs[[outside]][[outside]]
@@ -208,7 +232,6 @@ parse_outside <- function(outside, call) {
             value <- c(ends[[1L]]$value, ends[[2L]]$value)
             if (all(is.na(value))) return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
             return(list(rules = c(ends[[1L]]$rule, ends[[2L]]$rule), value = value,
-                        constant = !is.na(value), any_constant = TRUE,
                         shown = list(ends[[1L]]$shown, ends[[2L]]$shown)))
         }
     }
@@ -218,8 +241,7 @@ parse_outside <- function(outside, call) {
            paste(deparse(outside), collapse = " "))
 }
 rules_only <- function(rules)
-    list(rules = rules, value = c(NA_real_, NA_real_), constant = c(FALSE, FALSE),
-         any_constant = FALSE, shown = outside_rules[rules + 1L])
+    list(rules = rules, value = c(NA_real_, NA_real_), shown = outside_rules[rules + 1L])
 rule_pairs <- lapply(1:4, function(lo) {
     hi <- lapply(1:4, function(hi) rules_only(c(lo, hi) - 1L))
     names(hi) <- outside_rules
@@ -234,7 +256,7 @@ one_end <- function(v) {
         i <- pmatch(v, outside_rules)
         if (!is.na(i)) return(list(rule = i - 1L, value = NA_real_, shown = outside_rules[i]))
     } else if (is.numeric(v) && !is.object(v))
-        return(list(rule = 1L, value = as.double(v), shown = as.double(v)))
+        return(list(rule = 4L, value = as.double(v), shown = as.double(v)))
     NULL
 }
 
@@ -300,7 +322,7 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
     if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm) || na.rm) {
         need_flag(na.rm, "na.rm", call)
         if (!is.numeric(x)) abscissa_numbers(x, "x", call)  # refuses, naming the times
-        need_numeric(y, "y", call)
+        need_numeric(y, "y", call, most = Inf)
         check_lengths(x, y, "x", "y", call, columns = TRUE)
         keep <- !is.na(x) & (if (is.matrix(y)) !rowSums(is.na(y)) else !is.na(y))
         if (!all(keep)) {
@@ -331,7 +353,8 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
     ## would drop; a vector is one column.
     yy <- y
     if (!is.double(yy)) storage.mode(yy) <- "double"
-    list(x = x, y = yy, order = order, rules = ends$rules, kind = kind, ends = ends)
+    list(x = x, y = yy, order = order, rules = ends$rules, constants = ends$value, kind = kind,
+         ends = ends)
 }
 
 need_flag <- function(v, name, call) {
@@ -342,8 +365,8 @@ need_flag <- function(v, name, call) {
 ## Values at x0 of a table from make_table, with their estimates if `error`;
 ## the deriv-th derivatives of both where deriv >= 1.
 evaluate_table <- function(tab, x0, error, deriv, call) {
-    if (!is.double(x0) || is.object(x0) || length(x0) > max_count)
-        x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind)
+    if (!is.double(x0) || is.object(x0))
+        x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind, most = Inf)
     need_flag(error, "error", call)
     ## Primitives only: this runs at every call of a made function.
     if (!is.numeric(deriv) || length(deriv) != 1L || is.na(deriv) ||
@@ -354,31 +377,10 @@ evaluate_table <- function(tab, x0, error, deriv, call) {
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
-    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, error, deriv)
-    if (is.integer(r) && length(r) == 1L) {
-        x <- tab$x
-        n <- length(x)
-        refuse(call, paste("x0[%d] = %s lies outside the table [%s, %s]",
-                           "(outside = \"NA\", \"nearest\", \"extrapolate\" or a number takes it)"),
-               r, show_x(x0[r], tab$kind), show_x(min(x[1L], x[n]), tab$kind),
-               show_x(max(x[1L], x[n]), tab$kind))
-    }
-    if (is.integer(r)) refuse_collapse(r, tab$x, "x", x0, "x0", call, tab$kind)
+    r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, tab$constants,
+               error, deriv)
+    if (!is.null(.subset2(r, "code"))) refuse_engine(r, tab, x0, call)
     v <- r[[1L]]
-    ## A number beyond an end: the entry gave NA there, and no estimate; a
-    ## constant's derivatives are 0.
-    if (tab$ends$any_constant) {
-        x <- tab$x
-        n <- length(x)
-        for (end in which(tab$ends$constant)) {
-            beyond <- which(if (end == 1L) x0 < min(x[1L], x[n]) else x0 > max(x[1L], x[n]))
-            if (length(beyond)) {
-                rows <- rep(beyond, cols) + rep((seq_len(cols) - 1L) * length(x0),
-                                                each = length(beyond))
-                v[rows] <- if (deriv > 0L) 0 else tab$ends$value[end]
-            }
-        }
-    }
     shape <- function(v) {
         if (matrix_y) {
             dim(v) <- c(length(x0), cols)
@@ -459,6 +461,6 @@ polint <- function(xa, ya, x) {
     xa <- as_real(xa)
     x <- as_real(x)
     r <- .Call(C_polint, xa, as_real(ya), x)
-    if (is.integer(r)) refuse_collapse(r, xa, "xa", x, "x", call)
+    if (is.integer(r)) refuse(call, "%s", collapse_text(xa, "xa", r[2L], r[3L], x, "x", r[1L], NULL))
     r
 }

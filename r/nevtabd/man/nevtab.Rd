@@ -78,7 +78,8 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     \code{nevtab_}: there a point equal to a knot takes the bracket its
     search reaches, which depends on where the search started, so order 0
     can give the previous knot's ordinate, and the same point two values in
-    one batch. From order 1 on the values agree.
+    one batch. From order 1 on the values agree where the ordinates are
+    finite, up to the sign of a zero.
 
     At an even order the window has one point more on the side of the
     table's lower index than on the other. The same data stored in reverse

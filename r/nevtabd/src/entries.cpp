@@ -14,14 +14,14 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
-#include "interp/checks.h"
-#include "interp/dispatch.h"
+#include "interp/engine.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
 
@@ -34,24 +34,50 @@ int scalar_int(SEXP v, const char* what, int lo, int hi) {
         Rf_error("nevtabd: %s must be a single integer from %d to %d", what, lo, hi);
     return INTEGER(v)[0];
 }
+// One integer, whose range is the engine's to judge.
+int one_int(SEXP v, const char* what) {
+    if (TYPEOF(v) != INTSXP || XLENGTH(v) != 1)
+        Rf_error("nevtabd: %s must be a single integer", what);
+    return INTEGER(v)[0];
+}
 void need_real(SEXP v, const char* what) {
     if (!is_real(v)) Rf_error("nevtabd: %s must be a double vector", what);
 }
 
-// The refusal of a collapse as R reads it: the integer (point, a, b),
-// 1-based, the point in the caller's x0 and a, b the two knots whose
+// The refusal of a collapse as polint reads it: the integer (point, a, b),
+// 1-based, the point in the caller's x and a, b the two points whose
 // differences from it rounded together.
-SEXP collapse_at(R_xlen_t point, std::int64_t a, std::int64_t b) {
+SEXP collapse_at(R_xlen_t point, nevtabd::tableau_step s) {
     SEXP r = PROTECT(Rf_allocVector(INTSXP, 3));
     INTEGER(r)[0] = int(point + 1);
-    INTEGER(r)[1] = int(a + 1);
-    INTEGER(r)[2] = int(b + 1);
+    INTEGER(r)[1] = s.i;
+    INTEGER(r)[2] = s.i + s.m;
     UNPROTECT(1);
     return r;
 }
-// The knots of a zero den at step s of a window starting at x[k] (0-based).
-SEXP collapse_at(R_xlen_t point, std::int64_t k, nevtabd::tableau_step s) {
-    return collapse_at(point, k + s.i - 1, k + s.i - 1 + s.m);
+
+// The engine's refusal as R reads it: list(code, point, knots, message),
+// the point and the knots 1-based, NA where the refusal names none. The
+// point is a double, as an index of a long vector is in R.
+SEXP refusal_of(const nevtabd::engine::refusal& r) {
+    const char* names[] = {"code", "point", "knots", "message", ""};
+    SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
+    SET_VECTOR_ELT(out, 0, Rf_ScalarInteger(r.code));
+    SET_VECTOR_ELT(out, 1, Rf_ScalarReal(r.point < 0 ? NA_REAL : double(r.point + 1)));
+    SEXP knots = PROTECT(Rf_allocVector(INTSXP, 2));
+    for (int s = 0; s < 2; ++s)
+        INTEGER(knots)[s] = r.knot[s] < 0 ? NA_INTEGER : int(r.knot[s] + 1);
+    SET_VECTOR_ELT(out, 2, knots);
+    char text[512];
+    char* buf = text;
+    const std::size_t length = nevtabd::engine::message(r, text, sizeof text);
+    if (length >= sizeof text) {
+        buf = R_alloc(length + 1, 1);
+        nevtabd::engine::message(r, buf, length + 1);
+    }
+    SET_VECTOR_ELT(out, 3, Rf_mkString(buf));
+    UNPROTECT(2);
+    return out;
 }
 
 // A large result is written once, page after page, and each first touch of a
@@ -81,78 +107,47 @@ DL_FUNC entry(F* f) {
 
 extern "C" {
 
-// Values at x0 of the table (x, y), y `cols` columns of nxy ordinates,
-// order 0..9 fitting the table, x strictly monotonic (checked in R; an
-// edited table can only give other values, never reach beyond the
-// vectors). Points inside the table go to the library's batch kernels in
-// their order; a point equal to a knot takes that knot's window, so no
-// result depends on the other points. NaN points give NA. A point beyond
-// the table's low end (below min(x)) follows rule[0], beyond its high end
-// rule[1]: 0 refuse, 1 NA, 2 the end ordinate, 3 the end window's
-// polynomial continued. With deriv 1 to 9, that derivative of each point's
-// polynomial and of its last correction instead (see neville_derivative),
-// 0 for the end ordinate. Returns list(values, estimates or NULL), each
-// n0 x cols; or, refused, the integer (point) of the first point refused by
-// its rule, 1-based, before any other work, or on a collapse of the
-// tableau at the first such point the integer (point, a, b), 1-based.
+// Values at x0 of the table (x, y), y `cols` columns of length(x)
+// ordinates, x strictly monotonic (checked in R; an edited table can only
+// give other values, never reach beyond the vectors). Everything else is
+// the engine's (interp/engine.h), in one call: the order, the rules beyond
+// each end (its numbers: 0 refuse, 1 NA, 2 nearest, 3 extrapolate, 4 the
+// constant), the constants, deriv 0..9, and every refusal. Returns
+// list(values, estimates or NULL), each n0 x cols, NA where there is no
+// number; or, refused, the refusal (see refusal_of).
 SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srules,
-                  SEXP serror, SEXP sderiv) {
+                  SEXP sconstants, SEXP serror, SEXP sderiv) {
     need_real(sx, "x");
     need_real(sy, "y");
     need_real(sx0, "x0");
-    if (XLENGTH(sx) < 2 || XLENGTH(sx) > INT_MAX)
-        Rf_error("nevtabd: the table must have 2 to %d points", INT_MAX);
-    const int nxy = int(XLENGTH(sx));
+    const R_xlen_t nxy = XLENGTH(sx);
     const int cols = scalar_int(scols, "cols", 0, INT_MAX);
-    if (XLENGTH(sy) != R_xlen_t(nxy) * cols)
-        Rf_error("nevtabd: y must hold %d columns of %d ordinates", cols, nxy);
-    if (XLENGTH(sx0) > INT_MAX) Rf_error("nevtabd: x0 has more than %d points", INT_MAX);
-    const int order = scalar_int(sorder, "order", 0, nxy - 1 < 9 ? nxy - 1 : 9);
+    // Divided rather than multiplied, which could overflow.
+    const R_xlen_t ny = XLENGTH(sy);
+    if (cols == 0 ? ny != 0 : (ny % cols != 0 || ny / cols != nxy))
+        Rf_error("nevtabd: y must hold %d columns of length(x) ordinates", cols);
     if (TYPEOF(srules) != INTSXP || XLENGTH(srules) != 2)
         Rf_error("nevtabd: rules must be two integers");
-    const int rule[2] = {INTEGER(srules)[0], INTEGER(srules)[1]};
-    for (int r : rule)
-        if (r < 0 || r > 3) Rf_error("nevtabd: each rule must be 0 to 3");
-    if (TYPEOF(serror) != LGLSXP || XLENGTH(serror) != 1)
+    need_real(sconstants, "constants");
+    if (XLENGTH(sconstants) != 2) Rf_error("nevtabd: constants must be two doubles");
+    if (TYPEOF(serror) != LGLSXP || XLENGTH(serror) != 1 || LOGICAL(serror)[0] == NA_LOGICAL)
         Rf_error("nevtabd: error must be TRUE or FALSE");
     const bool want_dy = LOGICAL(serror)[0] == TRUE;
-    const int deriv = scalar_int(sderiv, "deriv", 0, 9);
 
-    const double* x = REAL(sx);
-    const double* y = REAL(sy);
-    const double* x0 = REAL(sx0);
+    namespace engine = nevtabd::engine;
+    engine::options o;
+    o.order = one_int(sorder, "order");
+    o.deriv = one_int(sderiv, "deriv");
+    for (int s = 0; s < 2; ++s) {
+        o.rule[s] = engine::outside(INTEGER(srules)[s]);
+        o.constant[s] = REAL(sconstants)[s];
+    }
+    o.missing = NA_REAL;
+    o.strictly_monotonic = true;
+
     const R_xlen_t n0 = XLENGTH(sx0);
-    const int m = order + 1;
-    const bool ascending = x[nxy - 1] > x[0];
-    const double lo = std::fmin(x[0], x[nxy - 1]);
-    const double hi = std::fmax(x[0], x[nxy - 1]);
-    auto taken = [lo, hi](double v) { return v >= lo && v <= hi; };  // false for NaN
-    // The end window on the side of point v (outside, not NaN): 0-based start.
-    auto end_window = [&](double v) { return (v < lo) == ascending ? 0 : nxy - m; };
-    auto side = [lo](double v) { return v < lo ? 0 : 1; };
-
-    // One pass over the points, which may be many: the count of those taken.
-    R_xlen_t kept = 0;
-    for (R_xlen_t i = 0; i < n0; ++i) kept += taken(x0[i]);
-    if (kept < n0) {
-        for (R_xlen_t i = 0; i < n0; ++i) {
-            if (taken(x0[i]) || std::isnan(x0[i]) || rule[side(x0[i])] != 0) continue;
-            SEXP out = PROTECT(Rf_allocVector(INTSXP, 1));
-            INTEGER(out)[0] = int(i + 1);
-            UNPROTECT(1);
-            return out;
-        }
-    }
-
-    const double* pts = x0;
-    if (kept < n0) {
-        double* buf = reinterpret_cast<double*>(R_alloc(size_t(kept) + 1, sizeof(double)));
-        R_xlen_t j = 0;
-        for (R_xlen_t i = 0; i < n0; ++i)
-            if (taken(x0[i])) buf[j++] = x0[i];
-        pts = buf;
-    }
-
+    if (cols > 0 && n0 > R_XLEN_T_MAX / cols)
+        Rf_error("nevtabd: %d columns of %.0f points are more than R can hold", cols, double(n0));
     const R_xlen_t slots = n0 * cols;
     SEXP value = PROTECT(Rf_allocVector(REALSXP, slots));
     SEXP dy = PROTECT(want_dy ? Rf_allocVector(REALSXP, slots) : R_NilValue);
@@ -160,79 +155,13 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     double* e0 = want_dy ? REAL(dy) : nullptr;
     prefer_huge_pages(y0, slots);
     if (want_dy) prefer_huge_pages(e0, slots);
-    // Column c of the results at + c n0, or at + c kept while compacted.
-    double* res = y0;
-    double* est = e0;
-    if (kept < n0 && kept > 0) {
-        res = reinterpret_cast<double*>(R_alloc(size_t(kept) * size_t(cols), sizeof(double)));
-        if (want_dy)
-            est = reinterpret_cast<double*>(R_alloc(size_t(kept) * size_t(cols), sizeof(double)));
-    }
-    // The first point refused, in the caller's order: kept points up to
-    // `limit` (all, or the batch's refused one) are valid.
-    R_xlen_t refused = n0, limit = kept;
-    std::int64_t knot_a = 0, knot_b = 0;
-    if (kept > 0 && cols > 0) {
-        nevtabd::batch b{x,   y,         pts, res, nxy, int(kept), m,
-                         nevtabd::table_bounds(nevtabd::this_target, x[0], x[nxy - 1])};
-        b.dy = est;
-        b.columns = cols;
-        b.strictly_monotonic = true;
-        b.knots = true;
-        b.deriv = deriv;
-        const nevtabd::refusal r = nevtabd::interpolate_batch(b);
-        if (r) {
-            // Only a collapse: every point given to the batch is in range.
-            limit = r.point - 1;
-            refused = limit;
-            knot_a = r.window - 1 + r.step.i - 1;
-            knot_b = knot_a + r.step.m;
-            if (kept < n0) {  // back to the caller's index
-                R_xlen_t seen = -1;
-                for (refused = 0; refused < n0; ++refused)
-                    if (taken(x0[refused]) && ++seen == limit) break;
-            }
-        }
-    }
-    if (refused < n0 || kept < n0) {
-        for (int c = 0; c < cols; ++c) {
-            const double* yc = y + R_xlen_t(c) * nxy;
-            R_xlen_t j = 0;
-            for (R_xlen_t i = 0; i < refused; ++i) {
-                const R_xlen_t o = R_xlen_t(c) * n0 + i;
-                double v = NA_REAL, d = NA_REAL;
-                const double xi = x0[i];
-                if (taken(xi)) {
-                    v = res[R_xlen_t(c) * kept + j];
-                    if (want_dy) d = est[R_xlen_t(c) * kept + j];
-                    ++j;
-                } else if (!std::isnan(xi) && rule[side(xi)] >= 2) {
-                    const int k = end_window(xi);
-                    if (rule[side(xi)] == 2) {
-                        v = deriv > 0 ? 0.0 : yc[(xi < lo) == ascending ? 0 : nxy - 1];
-                    } else {  // for m = 1 the end ordinate (or 0) too, and no estimate
-                        const nevtabd::tableau_step s =
-                            nevtabd::neville_derivative(x + k, yc + k, m, xi, deriv, &v, &d);
-                        if (s.m != 0) {
-                            UNPROTECT(2);
-                            return collapse_at(i, k, s);
-                        }
-                    }
-                }
-                if (kept < n0) {
-                    y0[o] = v;
-                    if (want_dy) e0[o] = d;
-                }
-            }
-        }
-    }
-    if (refused < n0) {
+
+    const engine::table t{REAL(sx), REAL(sy), nxy, cols, nxy};
+    const engine::refusal r = engine::interpolate(t, REAL(sx0), n0, o, {y0, e0, n0});
+    if (r) {
         UNPROTECT(2);
-        return collapse_at(refused, knot_a, knot_b);
+        return refusal_of(r);
     }
-    // One point makes no correction: no estimate, as polint gives.
-    if (want_dy && m == 1)
-        for (R_xlen_t i = 0; i < slots; ++i) e0[i] = NA_REAL;
     SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
     SET_VECTOR_ELT(out, 0, value);
     SET_VECTOR_ELT(out, 1, dy);
@@ -283,7 +212,7 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
             nevtabd::neville(xa, ya, int(n), x[i], &REAL(value)[i], &REAL(dy)[i]);
         if (s.m != 0) {
             UNPROTECT(2);
-            return collapse_at(i, 0, s);
+            return collapse_at(i, s);
         }
     }
     SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
@@ -298,7 +227,7 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"eval", entry(&nevtabd_eval), 8},
+    {"eval", entry(&nevtabd_eval), 9},
     {"hunt", entry(&nevtabd_hunt), 3},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};

@@ -14,8 +14,8 @@ stacked <- function(parts) {
 }
 
 ## A point equal to a knot x[j + 1] takes bracket j + 1 for its window, so
-## that order 0's value there, and the sign of a zero estimate, do not
-## depend on the bracket the search reached it by.
+## that no result there (order 0's value, the sign of a zero) depends on the
+## bracket the search reached it by.
 set.seed(2027)
 for (trial in 1:60) {
     n <- if (trial %% 10 == 0) sample(1000:3000, 1) else sample(10:80, 1)
@@ -65,3 +65,27 @@ expect_identical(f0(c(6.4, 3.9, 6.4, 0.5)), c(60, 40, 60, 10))
 expect_identical(nevtab(c(5, 4, 3, 2, 1), c(25, 16, 9, 4, 1), c(3, 3, 1, 5), order = 0),
                  c(9, 9, 1, 25))
 expect_identical(f0(c(2, 6, 0.6)), c(20, 50, 10))
+
+## The values too take the knot's window, at every order: where a knot's two
+## windows tell apart (a zero's sign, an ordinate that is not finite in the
+## one below), a point's value is the same in any batch, alone, and with or
+## without error = TRUE. The long batch goes through the lanes, whose NaN
+## may differ in sign from the plain loop's: a zero's sign is compared, a
+## NaN's is not.
+same_value <- function(a, b) identical(a, b) && identical(1 / a, 1 / b)
+kx <- c(1, 2, 3, 4, 5)
+tables <- list(zeros = rep(-0, 5), inf_first = c(Inf, 1, 2, 3, 4), inf_last = c(0, 1, 2, 3, Inf))
+batches <- list(c(3, 3), c(2.5, 3), c(3.5, 3, 2), c(5, 4, 3, 2, 1), rep(c(2.5, 3, 3.5, 3, 2, 4), 6))
+for (nm in names(tables)) for (ord in 1:4) for (b in batches) for (flip in c(FALSE, TRUE)) {
+    x <- if (flip) rev(kx) else kx
+    y <- if (flip) rev(tables[[nm]]) else tables[[nm]]
+    info <- sprintf("%s order %d at %s%s", nm, ord, paste(b[1:min(6, length(b))], collapse = " "),
+                    if (flip) " falling" else "")
+    v <- nevtab(x, y, b, order = ord)
+    expect_true(same_value(v, vapply(b, function(p) nevtab(x, y, p, order = ord), 0)),
+                info = paste(info, "alone"))
+    expect_true(same_value(v, nevtab(x, y, b, order = ord, error = TRUE)$y),
+                info = paste(info, "error = TRUE"))
+}
+## The knot's ordinate, though the window below it holds an infinity.
+expect_identical(nevtab(kx, tables$inf_first, c(2.5, 3), order = 2)[2], 2)

@@ -154,7 +154,7 @@ refused <- list(
     list(quote(nevtabfun(c(1, 3, 2), 1:3)), "strictly increasing or decreasing"),
     ## The end window's tableau collapses far away: the point is to blame.
     list(quote(nevtab(1:3, 1:3, 1e300, order = 1, outside = "extrapolate")),
-         paste("x0\\[1\\] = 1e\\+300 is too far from the table \\[1, 3\\] for outside = \"extrapolate\":",
+         paste("x0\\[1\\] = 1e\\+300 is too far from the table \\[1, 3\\] to extrapolate:",
                "its differences from x\\[2\\] = 2 and x\\[3\\] = 3 round to the same value")),
     list(quote(nevtabfun(1:3, 1:3, order = 2, outside = "extrapolate")(c(2, -1e300))),
          "x0\\[2\\] = -1e\\+300 is too far from the table .* from x\\[1\\] = 1 and x\\[2\\] = 2")

@@ -84,6 +84,7 @@ edits <- list(
     function(tab) { tab$y <- as.character(tab$y); tab },
     function(tab) { tab$order <- 20L; tab },
     function(tab) { tab$rules <- c(0L, 7L); tab },
+    function(tab) { tab$constants <- 0; tab },
     function(tab) { tab$x <- integer(0); tab }
 )
 for (k in seq_along(edits)) {

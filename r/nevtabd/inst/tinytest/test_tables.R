@@ -40,7 +40,11 @@ mixed <- list(
     list(quote(nevtab(as.POSIXct("2020-03-29", tz = "UTC") + 0:3, 1:4,
                       as.POSIXct("2020-03-28 23:59:59.5", tz = "UTC"))),
          paste("x0\\[1\\] = 2020-03-28 23:59:59.500000 UTC lies outside the table",
-               "\\[2020-03-29 00:00:00 UTC, 2020-03-29 00:00:03 UTC\\]"))
+               "\\[2020-03-29 00:00:00 UTC, 2020-03-29 00:00:03 UTC\\]")),
+    list(quote(nevtab(gaps, vals, as.difftime(c(1, -1e300), units = "days"), order = 1,
+                      outside = "extrapolate")),
+         paste("x0\\[2\\] = -1e\\+300 days is too far from the table \\[0 days, 6 days\\]",
+               "to extrapolate: its differences from x\\[1\\] = 0 days and x\\[2\\] = 1.5 days"))
 )
 for (r in mixed) expect_error(eval(r[[1]]), pattern = r[[2]], info = deparse(r[[1]]))
 f <- nevtabfun(day, vals, order = 1)
