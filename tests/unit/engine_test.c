@@ -47,6 +47,9 @@ static void check_(int ok, const char *file, int line, const char *format, ...) 
 
 static int same(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
 
+/* Not isnan: mingw-w64's macro converts to float under -Wconversion. */
+static int is_nan(double v) { return v != v; }
+
 static int same_n(const double *a, const double *b, ptrdiff_t n) {
     return n == 0 || memcmp(a, b, (size_t)n * sizeof *a) == 0;
 }
@@ -123,7 +126,7 @@ static void expected_at(const nevtabd_table *t, ptrdiff_t c, const nevtabd_optio
     const double lo = up ? x[0] : x[n - 1], hi = up ? x[n - 1] : x[0];
     int side;
     *value = *estimate = o->missing;
-    if (isnan(v)) return;
+    if (is_nan(v)) return;
     if (v >= lo && v <= hi) {
         window_answer(x, y, n, o->order, v, o->missing, value, estimate);
         return;
@@ -462,8 +465,8 @@ static void test_missing(void) {
         }
     nevtabd_options_init(&o);
     o.outside[0] = o.outside[1] = NEVTABD_NAN;
-    CHECK(nevtabd_interpolate(&t, x0, n0, &o, y0, dy0, n0, NULL) == 0 && isnan(y0[0]) &&
-              isnan(y0[2]) && isnan(dy0[0]) && isnan(dy0[2]) && y0[1] == 6.5,
+    CHECK(nevtabd_interpolate(&t, x0, n0, &o, y0, dy0, n0, NULL) == 0 && is_nan(y0[0]) &&
+              is_nan(y0[2]) && is_nan(dy0[0]) && is_nan(dy0[2]) && y0[1] == 6.5,
           "the default missing is NaN");
 }
 
@@ -489,8 +492,8 @@ static void test_options(void) {
     memset(&o, 0x5A, sizeof o);
     nevtabd_options_init(&o);
     CHECK(o.size == sizeof o && o.order == 1 && o.deriv == 0 && o.outside[0] == NEVTABD_REFUSE &&
-              o.outside[1] == NEVTABD_REFUSE && isnan(o.constant[0]) && isnan(o.constant[1]) &&
-              isnan(o.missing),
+              o.outside[1] == NEVTABD_REFUSE && is_nan(o.constant[0]) && is_nan(o.constant[1]) &&
+              is_nan(o.missing),
           "nevtabd_options_init: size %lu order %d deriv %d", (unsigned long)o.size, o.order,
           o.deriv);
 
@@ -539,8 +542,8 @@ static void test_options(void) {
                   "options of size %lu: refused point %ld", (unsigned long)o.size, (long)why.point);
             continue;
         }
-        CHECK(y0[0] == 6.25 && (cases[k].constant_read ? y0[1] == 11 : isnan(y0[1])) &&
-                  (cases[k].missing_read ? y0[2] == -7 : isnan(y0[2])),
+        CHECK(y0[0] == 6.25 && (cases[k].constant_read ? y0[1] == 11 : is_nan(y0[1])) &&
+                  (cases[k].missing_read ? y0[2] == -7 : is_nan(y0[2])),
               "options of size %lu: %g %g %g", (unsigned long)o.size, y0[0], y0[1], y0[2]);
     }
     /* Too small to hold the order. */
