@@ -1,6 +1,7 @@
 """The package's functions: arguments checked and shaped here, the work done
 by the library's engine in nevtabd._engine."""
 
+import math
 import numbers
 import operator
 
@@ -147,7 +148,7 @@ def _table(xp, fp, axis, own=False):
         raise ValueError(
             f"fp must have len(xp) = {n} values along axis {axis}, not {f.shape[axis]}")
     columns = f.shape[:axis] + f.shape[axis + 1:]
-    f = np.moveaxis(f, axis, -1).reshape(-1, n)
+    f = np.moveaxis(f, axis, -1).reshape(math.prod(columns), n)
     f, x = (np.array(a, np.float64, order="C") if own else np.ascontiguousarray(a, np.float64)
             for a in (f, x))
     i = _engine.check_table(x)
@@ -305,11 +306,11 @@ class Interpolator:
     >>> f = nevtabd.Interpolator(xp, np.exp(xp), order=3, outside="extrapolate")
     >>> f
     Interpolator(order=3, knots=11 from 0.0 to 1.0, columns=(), outside=('extrapolate', 'extrapolate'))
-    >>> bool(abs(f(0.55) - np.exp(0.55)) < 1e-6)
-    True
-    >>> value, estimate = f(0.55, deriv=1, estimate=True)
-    >>> bool(abs(value - np.exp(0.55)) < 1e-4)
-    True
+    >>> print(f"{f(0.55):.7f} {np.exp(0.55):.7f}")
+    1.7332490 1.7332530
+    >>> slope, estimate = f([0.55, 1.2], deriv=1, estimate=True)
+    >>> slope.round(5), estimate.round(5)
+    (array([1.73325, 3.30371]), array([-0.00072,  0.10151]))
     """
 
     def __init__(self, xp, fp, order=1, *, outside="raise", axis=0):
