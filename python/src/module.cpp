@@ -138,7 +138,7 @@ PyMethodDef methods[] = {
 
 PyModuleDef module = {PyModuleDef_HEAD_INIT, "_engine",
                       "The library's engine on float64 arrays (use nevtabd's functions).", -1,
-                      methods};
+                      methods, nullptr, nullptr, nullptr, nullptr};
 
 // The engine's refusal codes by name, as the public C header names them.
 int add_codes(PyObject* m) {
