@@ -165,13 +165,20 @@ def _table(xp, fp, axis, own=False):
 
 def _evaluate(table, x, order, deriv, rules, estimate):
     xp, kind, fp, columns = table
-    points, points_kind = _abscissas(x, "x")
-    _same_kind(kind, points_kind)
-    deriv = _whole(deriv, "deriv", 0, 9)
-    estimate = _flag(estimate, "estimate")
+    # The common arguments take no step they do not need: a call of one
+    # point costs little beyond the engine's.
+    if type(x) is np.ndarray and x.dtype == np.float64 and kind is None:
+        points = x
+    else:
+        points, points_kind = _abscissas(x, "x")
+        _same_kind(kind, points_kind)
+    if type(deriv) is not int or not 0 <= deriv <= 9:
+        deriv = _whole(deriv, "deriv", 0, 9)
+    if estimate is not False and estimate is not True:
+        estimate = _flag(estimate, "estimate")
     shape = points.shape
     values, estimates, refusal = _engine.interpolate(
-        xp, fp, np.ravel(points), order, deriv, *rules, estimate)
+        xp, fp, points.reshape(-1), order, deriv, *rules, estimate)
     if refusal is not None:
         code, point, message = refusal
         raise RefusedError(_engine.codes.get(code, str(code)), point if point >= 0 else None,
@@ -179,6 +186,8 @@ def _evaluate(table, x, order, deriv, rules, estimate):
 
     def shaped(v):
         # (columns, points) to the points' shape followed by the columns'.
+        if not columns:
+            return v[0, 0] if not shape else v.reshape(shape)
         v = v.T.reshape(shape + columns)
         return v[()] if v.ndim == 0 else v
 
