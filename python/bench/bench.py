@@ -54,7 +54,7 @@ def peers(xp, fp):
     return f
 
 
-SLOW = 1000.0  # ns per point past which a peer is timed on a part of the batch
+SLOW = 5000.0  # ns per point past which a peer is timed on a part of the batch
 PART = 10_000
 
 

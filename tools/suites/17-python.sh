@@ -3,14 +3,15 @@
 # `pip install ./python` into one fresh virtual environment and a wheel of
 # `pip wheel ./python` into another; in the second, the package's tests
 # (beside the C engine of the status library, built here, and R's nevtab(),
-# from the R package built here), its docstrings' and README's examples.
+# from the R package built here), its docstrings' and README's examples,
+# and its type stubs against what it has.
 # No test may be skipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
 need_packages cmake ninja-build g++ git r-base-core r-base-dev python3 python3-dev \
     python3-venv python3-pip python3-numpy python3-mesonpy meson python3-pytest \
-    python3-hypothesis python3-dask python3-distributed python3-scipy
+    python3-hypothesis python3-dask python3-distributed python3-scipy python3-mypy
 # Debian's Python, the one its packages are for (another python3 may come
 # first on the PATH).
 python=/usr/bin/python3
@@ -79,6 +80,8 @@ summary=$(tail -1 "$out/pytest.log")
 if grep -q skipped <<<"$summary"; then
     fail "tests were skipped: $summary"
 fi
+# The stubs say what the package has.
+"$out/venv-wheel/bin/python" -m mypy.stubtest nevtabd || fail "the type stubs and the package differ"
 "$out/venv-wheel/bin/python" -m doctest -o NORMALIZE_WHITESPACE "$out/tree/python/README.md" ||
     fail "the examples of python/README.md"
 echo "python suite: passed"
