@@ -67,6 +67,10 @@ def per_point(f, x, turns):
 
 def batch_table(points, turns, rng):
     rows, names = [], None
+    # The first figures are otherwise those of a cold process.
+    warm = tables(10**3, rng)["even"]
+    for f in peers(warm, warm).values():
+        fastest(lambda: f(batches(points, rng)["drawn"][:10**5]), 20)
     for knots in (10**3, 10**4, 10**5, 10**6):
         for table, xp in tables(knots, rng).items():
             fp = np.sin(6.0 * xp)
