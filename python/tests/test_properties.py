@@ -3,6 +3,8 @@ whatever the batch, the call or the thread it comes in."""
 
 import concurrent.futures
 import doctest
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -93,6 +95,32 @@ def test_threads_give_the_bits_of_one_call():
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         parts = list(pool.map(f, np.array_split(x, 16)))
     assert_same_bits(np.concatenate(parts), whole)
+
+
+def test_the_engine_lets_other_threads_run():
+    rng = np.random.default_rng(5)
+    xp = np.cumsum(rng.uniform(0.1, 1.0, 100_000))
+    f = nevtabd.Interpolator(xp, np.sin(xp), 9)
+    x = rng.uniform(xp[0], xp[-1], 3_000_000)
+    span, done = [], threading.Event()
+
+    def work():
+        span.append(time.perf_counter())
+        f(x)
+        span.append(time.perf_counter())
+        done.set()
+
+    seen = []
+    worker = threading.Thread(target=work)
+    worker.start()
+    while not done.is_set():
+        seen.append(time.perf_counter())
+    worker.join()
+    # Held through the call, the GIL would keep this thread out of its
+    # middle half.
+    start, end = span
+    middle = [t for t in seen if start + (end - start) / 4 < t < end - (end - start) / 4]
+    assert end - start > 0.02 and middle
 
 
 def test_the_docstrings_examples():
