@@ -340,8 +340,19 @@ class Interpolator:
         return self._order
 
     def __call__(self, x, deriv=0, estimate=False):
-        """The values at `x` (and their estimates with ``estimate=True``),
-        or their `deriv`-th derivatives, as `interp` gives them."""
+        """Interpolate the table at points.
+
+        Parameters
+        ----------
+        x, deriv, estimate
+            As for `interp`.
+
+        Returns
+        -------
+        values : ndarray or float
+            As `interp` returns them, and with ``estimate=True`` the
+            estimates too.
+        """
         return _evaluate(self._table, x, self._order, deriv, self._rules, estimate)
 
     def __repr__(self):
