@@ -18,10 +18,11 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Build tools and libraries of the native build and its tests.
+# Build tools and libraries of the native build and its tests (clang for
+# the public header's check under both compiler families).
 need_native_packages() {
-    need_packages cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev binutils \
-        r-base-core r-base-dev r-cran-tinytest gfortran
+    need_packages cmake ninja-build g++ clang-14 libgtest-dev libgmock-dev libbenchmark-dev \
+        binutils r-base-core r-base-dev r-cran-tinytest gfortran
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
