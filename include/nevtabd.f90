@@ -1,30 +1,81 @@
-! nevtabd: explicit interfaces to the library's four routines and to the
-! status library's two, so that a Fortran caller gets every argument's type,
-! kind and count checked at compile time. Compile this file with your own
-! compiler, before the files that `use nevtabd` (module files are
-! compiler-specific), and link the library whose routines you call:
+! nevtabd: explicit interfaces to the library's four routines, to the
+! status library's two and to its engine (nevtabd_engine.h), so that a
+! Fortran caller gets every argument's type, kind and count checked at
+! compile time. Compile this file with your own compiler, before the files
+! that `use nevtabd` (module files are compiler-specific), and link the
+! library whose routines you call:
 !
 !   gfortran -c nevtabd.f90 && gfortran prog.f90 nevtabd.o -lnevtabd
 !   gfortran -c nevtabd.f90 && gfortran prog.f90 nevtabd.o -lnevtabd_status
 !
-! One module serves both: interfaces make no references of their own, so a
-! program links only the library of the routines it names.
+! One module serves both: interfaces, types and constants make no
+! references of their own, so a program links only the library of the
+! routines it names. It needs Fortran 2018 (c_ptrdiff_t, optional
+! arguments of bind(c) procedures; gfortran 9 and later).
 !
 ! The Fortran names are the exported names, trailing underscore included: a
 ! module cannot hold a procedure of its own name (nevtabd), and a caller's
-! own routines named polint or huntf stay free. Every argument is passed by
-! reference, as the library expects; integer(c_int) and real(c_double) are
-! default integer and double precision with the usual compilers. The
-! contract of each routine, its stop codes included, is stated in nevtabd.h
-! and nevtabd_status.h.
+! own routines named polint or huntf stay free. Every argument of the four
+! routines and of the status routines is passed by reference, as the
+! library expects; integer(c_int) and real(c_double) are default integer
+! and double precision with the usual compilers. The contract of each
+! routine, its stop codes included, is stated in nevtabd.h,
+! nevtabd_status.h and nevtabd_engine.h.
 ! Callers that keep the implicit interface (call nevtab(...)) reach the same
 ! routines as before.
 module nevtabd
-  use, intrinsic :: iso_c_binding, only: c_int, c_double
+  use, intrinsic :: iso_c_binding, only: c_int, c_double, c_size_t, c_ptrdiff_t, c_ptr, c_char
   implicit none
   private
   public :: nevtabd_, nevtab_, huntf_, polint_
   public :: nevtab_status_, polint_status_
+  public :: nevtabd_options, nevtabd_table, nevtabd_refusal
+  public :: nevtabd_options_init, nevtabd_interpolate, nevtabd_check_table, nevtabd_message
+  public :: NEVTABD_OK, NEVTABD_TOO_BIG, NEVTABD_SHORT_TABLE, NEVTABD_WINDOW_TOO_BIG, &
+            NEVTABD_NEGATIVE_COUNT, NEVTABD_BAD_ARGUMENT, NEVTABD_TOO_MANY_POINTS, &
+            NEVTABD_DUPLICATE_POINTS, NEVTABD_OUT_OF_RANGE
+  public :: NEVTABD_REFUSE, NEVTABD_NAN, NEVTABD_NEAREST, NEVTABD_EXTRAPOLATE, NEVTABD_CONSTANT
+
+  ! The codes the libraries return or stop with (enum nevtabd_code).
+  integer(c_int), parameter :: NEVTABD_OK = 0, NEVTABD_TOO_BIG = 91, NEVTABD_SHORT_TABLE = 92, &
+    NEVTABD_WINDOW_TOO_BIG = 93, NEVTABD_NEGATIVE_COUNT = 94, NEVTABD_BAD_ARGUMENT = 95, &
+    NEVTABD_TOO_MANY_POINTS = 98, NEVTABD_DUPLICATE_POINTS = 99, NEVTABD_OUT_OF_RANGE = 991
+
+  ! What a point beyond the table gives (enum nevtabd_outside).
+  integer(c_int), parameter :: NEVTABD_REFUSE = 0, NEVTABD_NAN = 1, NEVTABD_NEAREST = 2, &
+    NEVTABD_EXTRAPOLATE = 3, NEVTABD_CONSTANT = 4
+
+  ! The engine's structs, field for field. Positions in them are 0-based,
+  ! as in C: point p of the refusal is x0(p + 1).
+  type, bind(c) :: nevtabd_options
+    integer(c_size_t) :: size       ! set by nevtabd_options_init
+    integer(c_int) :: order         ! 0..9 (default 1)
+    integer(c_int) :: deriv         ! 0: values, 1..9: that derivative (default 0)
+    integer(c_int) :: outside(2)    ! below the smaller end, above the larger
+    real(c_double) :: constant(2)   ! the values of NEVTABD_CONSTANT
+    real(c_double) :: missing       ! where there is no number (default NaN)
+  end type nevtabd_options
+
+  ! Knot i at x(i + 1), its ordinate of column c (0-based) at y(c * ldy + i
+  ! + 1): for a Fortran array y(ldy, columns), c_loc(y) and ldy = size(y, 1).
+  type, bind(c) :: nevtabd_table
+    type(c_ptr) :: x
+    type(c_ptr) :: y
+    integer(c_ptrdiff_t) :: n
+    integer(c_ptrdiff_t) :: columns
+    integer(c_ptrdiff_t) :: ldy
+  end type nevtabd_table
+
+  type, bind(c) :: nevtabd_refusal
+    integer(c_int) :: code
+    integer(c_ptrdiff_t) :: point   ! 991, 99: the refused point (0-based), else -1
+    real(c_double) :: x0
+    integer(c_ptrdiff_t) :: knot(2) ! 99: the two knots (0-based), else -1
+    real(c_double) :: knot_x(2)
+    integer(c_ptrdiff_t) :: n
+    integer(c_int) :: order
+    real(c_double) :: bounds(2)     ! the table's smaller and larger end
+  end type nevtabd_refusal
 
   interface
     ! y0(i) at x0(i), i = 1..nx0y0, from the polynomial of degree order
@@ -90,5 +141,53 @@ module nevtabd
       real(c_double), intent(inout) :: y, dy
       integer(c_int) :: code
     end function polint_status_
+
+    ! The engine (status library): every field of options to its default,
+    ! and its size.
+    subroutine nevtabd_options_init(options) bind(c, name = 'nevtabd_options_init')
+      import :: nevtabd_options
+      type(nevtabd_options), intent(out) :: options
+    end subroutine nevtabd_options_init
+
+    ! The points x0(1..n0) in the table: the value of point p in column c
+    ! (1-based) at y0(p, c) of an array y0(ldy0, columns), its estimate at
+    ! dy0(p, c). options, dy0 and why may be left out (give the ones after
+    ! by keyword): the defaults, no estimates, no description. Returns 0 or
+    ! the code of the refusal, which why then describes. y0 and dy0 hold,
+    ! after a refusal, at most the results before the refused point.
+    function nevtabd_interpolate(table, x0, n0, options, y0, dy0, ldy0, why) result(code) &
+        bind(c, name = 'nevtabd_interpolate')
+      import :: c_int, c_double, c_ptrdiff_t, nevtabd_table, nevtabd_options, nevtabd_refusal
+      type(nevtabd_table), intent(in) :: table
+      real(c_double), intent(in) :: x0(*)
+      integer(c_ptrdiff_t), value :: n0
+      type(nevtabd_options), intent(in), optional :: options
+      real(c_double), intent(inout) :: y0(*)
+      real(c_double), intent(inout), optional :: dy0(*)
+      integer(c_ptrdiff_t), value :: ldy0
+      type(nevtabd_refusal), intent(out), optional :: why
+      integer(c_int) :: code
+    end function nevtabd_interpolate
+
+    ! -1 when x(1..n) is strictly monotonic and finite, else the first
+    ! 0-based index at which it is not: x(i + 1) is the culprit.
+    function nevtabd_check_table(x, n) result(i) bind(c, name = 'nevtabd_check_table')
+      import :: c_double, c_ptrdiff_t
+      real(c_double), intent(in) :: x(*)
+      integer(c_ptrdiff_t), value :: n
+      integer(c_ptrdiff_t) :: i
+    end function nevtabd_check_table
+
+    ! The refusal's message in buf, at most size characters the last of
+    ! which is a NUL (c_null_char), cut short if need be; returns its full
+    ! length. With character(len=200) :: text, pass text and
+    ! len(text, c_size_t), then use text(1:min(length, len(text) - 1)).
+    function nevtabd_message(why, buf, size) result(length) bind(c, name = 'nevtabd_message')
+      import :: c_char, c_size_t, nevtabd_refusal
+      type(nevtabd_refusal), intent(in) :: why
+      character(kind=c_char), intent(out) :: buf(*)
+      integer(c_size_t), value :: size
+      integer(c_size_t) :: length
+    end function nevtabd_message
   end interface
 end module nevtabd

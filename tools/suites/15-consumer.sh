@@ -237,7 +237,7 @@ if gfortran -c -I"$out/pc" tests/hosts/consumer/wrong_call.f90 -o "$out/pc/wrong
     fail "a call against the Fortran interfaces with wrong arguments compiled"
 fi
 for error in "Type mismatch in argument .nxy." "Missing actual argument for argument .order." \
-        "Missing actual argument for argument .point."; do
+        "Missing actual argument for argument .point." "Type mismatch in argument .n0."; do
     grep -E -q "$error" "$out/pc/wrong_call.log" ||
         fail "no error /$error/ for the wrong Fortran calls: $(cat "$out/pc/wrong_call.log")"
 done
