@@ -2,13 +2,14 @@
 # The libraries as a downstream project takes them. They are built and
 # installed into a fresh prefix and the build tree removed; then, against the
 # installed tree alone: the installed files, links, SONAMEs and exports; C, C++
-# and Fortran programs (the module, both libraries' routines) built through
-# find_package; the C programs and the Fortran one built with plain
-# cc/gfortran and pkg-config; calls that break the Fortran interfaces refused
-# at compile time; a Python program calling the status library through ctypes
-# with numpy arrays, every refusal returned and its values compared bit for
-# bit with the main library's; R loading the installed main library; version
-# requests; and all of it again once the prefix is moved. Then the static
+# and Fortran programs (the module, both libraries' routines, the engine)
+# built through find_package; the C programs and the Fortran one built with
+# plain cc/gfortran and pkg-config; calls that break the Fortran interfaces
+# refused at compile time; a Python program calling the status library and
+# its engine through ctypes with numpy arrays, every refusal returned and its
+# values compared bit for bit with the main library's; R loading the
+# installed main library; version requests; and all of it again once the
+# prefix is moved. Then the static
 # archives, linked by the C and Fortran drivers through find_package and
 # pkg-config --static; the .pc files of DESTDIR installs with relative and
 # absolute folders; and the library built inside a parent project with
@@ -60,6 +61,7 @@ so=libnevtabd.so
 status_so=libnevtabd_status.so
 expected="include/nevtabd.f90
 include/nevtabd.h
+include/nevtabd_engine.h
 include/nevtabd_status.h
 lib/cmake/nevtabd/nevtabd-config-version.cmake
 lib/cmake/nevtabd/nevtabd-config.cmake
@@ -73,6 +75,7 @@ lib/$status_so.$major -> $status_so.$version
 lib/$status_so.$version
 lib/pkgconfig/nevtabd.pc
 lib/pkgconfig/nevtabd_status.pc"
+expected=$(sort <<<"$expected")  # as listing sorts, in this locale
 [ "$(listing "$out/prefix")" = "$expected" ] ||
     fail "installed: $(listing "$out/prefix"), expected: $expected"
 [ "$(listing "$out/runtime")" = "$(grep -E "^lib/($so|$status_so)\.$major" <<<"$expected")" ] ||
@@ -152,7 +155,7 @@ linked_from() {  # PROGRAM PREFIX LIBRARY...
 # Which libraries each consumer program links.
 libraries_of() {  # PROGRAM
     case $1 in
-    consumer_c | consumer_cxx) echo "$so" ;;
+    consumer_c) echo "$so" ;;
     *) echo "$so $status_so" ;;
     esac
 }

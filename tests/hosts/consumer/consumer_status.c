@@ -1,10 +1,12 @@
 /* Calls the installed status library as a C program does: every refusal
  * comes back as its code and the program goes on; accepted batches give
  * nevtab_'s values bit for bit (the main library is linked beside it for
- * that). Exits 1 on any wrong result. */
+ * that), and so does the engine, whose rules, estimates and messages are
+ * checked too. Exits 1 on any wrong result. */
 #include <stdio.h>
 #include <string.h>
 
+#include <nevtabd_engine.h>
 #include <nevtabd_status.h>
 
 static int failures = 0;
@@ -33,6 +35,50 @@ static void refused(const double *x, const double *x0, int nxy, int nx0y0, int o
     }
     expect(point < 2 || y0[0] == x0[0] * x0[0], what);
     for (i = point < 1 ? 0 : point - 1; i < 3; ++i) expect(y0[i] == UNSET, what);
+}
+
+/* The engine on two columns (x^2, x^3) with a gap between them: nearest
+ * below, extrapolated above, estimates; nevtab_'s values inside; then the
+ * refusal of the same batch with both sides refused, and its message. */
+static void engine(void) {
+    const double x[5] = {1, 2, 3, 4, 5};
+    const double y[12] = {1, 4, 9, 16, 25, -1, 1, 8, 27, 64, 125, -1};
+    const double x0[4] = {0.5, 2.5, 7, 3.25}, repeated[4] = {1, 2, 2, 3};
+    const int nxy = 5, one = 1, order = 2;
+    double y0[8], dy0[8], inside;
+    char text[64];
+    nevtabd_table table;
+    nevtabd_options options;
+    nevtabd_refusal why;
+    table.x = x;
+    table.y = y;
+    table.n = 5;
+    table.columns = 2;
+    table.ldy = 6;
+    nevtabd_options_init(&options);
+    options.order = order;
+    options.outside[0] = NEVTABD_NEAREST;
+    options.outside[1] = NEVTABD_EXTRAPOLATE;
+    expect(nevtabd_interpolate(&table, x0, 4, &options, y0, dy0, 4, &why) == NEVTABD_OK &&
+               why.code == 0,
+           "nevtabd_interpolate");
+    expect(y0[0] == 1 && y0[2] == 49 && y0[4] == 1 && y0[6] == 319 &&
+               dy0[0] != dy0[0] && dy0[1] == 0.75,
+           "nevtabd_interpolate: rules and estimates");
+    nevtab_(x, y + 6, &x0[3], &inside, &nxy, &one, &order);
+    expect(memcmp(&y0[7], &inside, sizeof inside) == 0, "nevtabd_interpolate: nevtab_'s bits");
+    options.outside[0] = options.outside[1] = NEVTABD_REFUSE;
+    expect(nevtabd_interpolate(&table, x0, 4, &options, y0, NULL, 4, &why) ==
+                   NEVTABD_OUT_OF_RANGE &&
+               why.point == 0 && why.x0 == 0.5,
+           "nevtabd_interpolate: 991");
+    expect(nevtabd_message(&why, text, sizeof text) == 41 &&
+               strcmp(text, "x0[1] = 0.5 lies outside the table [1, 5]") == 0,
+           "nevtabd_message");
+    expect(nevtabd_interpolate(NULL, x0, 4, NULL, y0, NULL, 4, NULL) == NEVTABD_BAD_ARGUMENT,
+           "nevtabd_interpolate: 95");
+    expect(nevtabd_check_table(x, 5) == -1 && nevtabd_check_table(repeated, 4) == 2,
+           "nevtabd_check_table");
 }
 
 int main(void) {
@@ -66,6 +112,8 @@ int main(void) {
     v = UNSET;
     expect(polint_status_(x, y, &eleven, &mid, &v, &dy) == 98 && v == UNSET, "98");
     expect(polint_status_(repeated, y, &three, &mid, &v, &dy) == 99 && v == UNSET, "99");
+
+    engine();
 
     printf("nevtabd_status %s: %s\n", NEVTABD_VERSION_STRING,
            failures ? "failed" : "all checks passed");
