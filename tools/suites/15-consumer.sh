@@ -7,7 +7,9 @@
 # plain cc/gfortran and pkg-config; calls that break the Fortran interfaces
 # refused at compile time; a Python program calling the status library and
 # its engine through ctypes with numpy arrays, every refusal returned and its
-# values compared bit for bit with the main library's; R loading the
+# values compared bit for bit with the main library's; the README's recipes
+# as written (the engine's C example built with pkg-config and an rpath, one
+# Fortran module for two CMake programs, the Python example); R loading the
 # installed main library; version requests; and all of it again once the
 # prefix is moved. Then the static
 # archives, linked by the C and Fortran drivers through find_package and
@@ -230,9 +232,59 @@ with_pkg_config() {  # PREFIX BUILD-DIR shared|static
     done
 }
 
+# The README's recipes as written: the fenced block after each line
+# "<!-- consumer suite: NAME -->" of README.md, as the file NAME.
+readme_block() {  # NAME DIR
+    awk -v marker="<!-- consumer suite: $1 -->" '
+        $0 == marker { found = 1; next }
+        found == 1 && /^```/ { found = 2; next }
+        found == 2 && /^```/ { exit }
+        found == 2 { print }' README.md >"$2/$1"
+    [ -s "$2/$1" ] || fail "README.md has no block marked $1"
+}
+
+# Against PREFIX: the engine's C example built by the README's own
+# commands (pkg-config, an rpath) and run with no search path set; the
+# Fortran recipe of one module for two programs, under Ninja; the Python
+# example, the library found by its SONAME.
+with_readme() {  # PREFIX DIR
+    local prefix=$1 dir=$2 output name
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    for name in engine.c engine.sh app.f90 fortran.cmake engine.py; do
+        readme_block "$name" "$dir"
+    done
+    output=$(cd "$dir" && env -u LD_LIBRARY_PATH PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" \
+        bash -euo pipefail engine.sh) || fail "the README's engine.c: $output"
+    [ "$output" = "0 6.25 49, estimate at 2.5: 0.75
+refused, 991: x0[3] = 7 lies outside the table [1, 5]" ] ||
+        fail "the README's engine.c printed: $output"
+    linked_from "$dir/engine" "$prefix" "$status_so"
+
+    sed 's/\<app\>/report/g' "$dir/app.f90" >"$dir/report.f90"
+    printf 'cmake_minimum_required(VERSION 3.21)\nproject(readme_fortran LANGUAGES Fortran)\n%s\n' \
+        "$(cat "$dir/fortran.cmake")" >"$dir/CMakeLists.txt"
+    cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+    cmake --build "$dir/build" -j "$(jobs)" >"$dir/build.log" 2>&1 ||
+        fail "the README's Fortran recipe does not build: $(cat "$dir/build.log")"
+    for name in app report; do
+        output=$("$dir/build/$name") || fail "the README's Fortran $name failed: $output"
+        [ "$(awk '{ print $1 + 0, $2 + 0, $3 + 0, $4 + 0 }' <<<"$output")" = "6.25 20.25 6.25 0.75" ] ||
+            fail "the README's Fortran $name printed: $output"
+        linked_from "$dir/build/$name" "$prefix" "$so"
+    done
+
+    output=$(cd "$dir" && LD_LIBRARY_PATH="$prefix/lib" "$python" engine.py 2>&1) ||
+        fail "the README's Python example failed: $output"
+    [ "$output" = "(array([ 0.  ,  6.25, 49.  ]), array([ nan, 0.75, 6.  ]))
+NEVTABD_OUT_OF_RANGE: x0[2] = 7 lies outside the table [1, 5]" ] ||
+        fail "the README's Python example printed: $output"
+}
+
 with_cmake "$out/prefix" "$out/cmake" shared
 with_pkg_config "$out/prefix" "$out/pc" shared
 with_python "$out/prefix"
+with_readme "$out/prefix" "$out/readme"
 
 # The explicit interfaces refuse a count of the wrong kind and a missing one.
 if gfortran -c -I"$out/pc" tests/hosts/consumer/wrong_call.f90 -o "$out/pc/wrong_call.o" \
