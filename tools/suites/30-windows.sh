@@ -3,9 +3,10 @@
 # unit and thread tests as Windows programs, the process harness of a native
 # build watching the Windows driver, exit codes as a Windows parent sees
 # them, the DLLs' exports and imports, results compared bit for bit with
-# the native build, the status DLL's codes; then the installed tree, used by
-# C and C++ programs, the status DLL's C program among them. (No Python for
-# Windows is at hand here, so the Python program runs on Linux only.)
+# the native build, the status DLL's codes and its engine; then the
+# installed tree, used by C and C++ programs, the status DLL's C program and
+# the engine's callers among them. (No Python for Windows is at hand here,
+# so the Python program runs on Linux only.)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
@@ -80,7 +81,7 @@ rm -rf "$prefix" build-win/consumer build-win/consumer-pc
 cmake --install build-win/cross --prefix "$prefix"
 installed=$(cd "$prefix" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 expected="./bin/nevtabd.dll ./bin/nevtabd_status.dll \
-./include/nevtabd.f90 ./include/nevtabd.h ./include/nevtabd_status.h \
+./include/nevtabd.f90 ./include/nevtabd.h ./include/nevtabd_engine.h ./include/nevtabd_status.h \
 ./lib/cmake/nevtabd/nevtabd-config-version.cmake ./lib/cmake/nevtabd/nevtabd-config.cmake \
 ./lib/cmake/nevtabd/nevtabd-targets-release.cmake ./lib/cmake/nevtabd/nevtabd-targets.cmake \
 ./lib/nevtabd.dll.a ./lib/nevtabd_status.dll.a \
@@ -110,7 +111,7 @@ for exe in build-win/consumer/consumer_c.exe build-win/consumer/consumer_cxx.exe
         build-win/consumer-pc/consumer_c.exe build-win/consumer/consumer_status_c.exe \
         build-win/consumer-pc/consumer_status_c.exe; do
     dlls=nevtabd.dll
-    case $exe in *status*) dlls="nevtabd_status.dll nevtabd.dll" ;; esac
+    case $exe in *status* | *cxx*) dlls="nevtabd_status.dll nevtabd.dll" ;; esac
     for dll in $dlls; do
         if ! x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name: $dll\$" >/dev/null; then
             echo "windows suite: $exe does not import $dll" >&2
