@@ -847,7 +847,8 @@ static void test_knots(void) {
             const double v = x[k];
             const double batch[9] = {
                 v, x[0], v, x[n - 1], v, v, 0.5 * (x[0] + x[n - 1]), x[k > 0 ? k - 1 : 1], v};
-            double alone, alone_dy, value, estimate, y0[9], dy0[9];
+            double alone = UNWRITTEN, alone_dy = UNWRITTEN, value = UNWRITTEN, estimate, y0[9],
+                   dy0[9];
             CHECK(nevtabd_interpolate(&t, &v, 1, &o, &alone, NULL, 1, NULL) == 0 &&
                       nevtabd_interpolate(&t, &v, 1, &o, &value, &alone_dy, 1, NULL) == 0 &&
                       same(alone, value),

@@ -32,10 +32,11 @@ nm=llvm-nm-14
 symbols=$top/tools/macos-symbols.txt
 # The system's libraries are the loader's business here: none can be linked.
 link_flags="-fuse-ld=lld -nostdlib -Wl,-undefined,dynamic_lookup -Wno-unused-command-line-argument"
-# Every source is one object: the main library's are all but the status
-# library's own routines, which are made from the shared core's objects and
-# interp/status.cpp.
-main_sources=$(ls interp/*.cpp diag/*.cpp | grep -c -v -x interp/status.cpp)
+# Every source is one object, counted from the build manifest: the main
+# library's are the core's and the report's, the status library's the
+# core's and those of its own entry points.
+main_sources=$(grep -c -E '^(core|report) ' export/manifest.txt)
+status_sources=$(grep -c -E '^(core|status) ' export/manifest.txt)
 version=$(sed -n 's/^project(nevtabd VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 
@@ -47,14 +48,17 @@ fail() {
 version_le() { [ "$(printf '%s\n%s\n' "$1" "$2" | sort -V | head -n 1)" = "$1" ]; }
 
 # Fails unless every symbol that OBJECTS leave undefined (after what they
-# define themselves) is on the target: listed no newer than TARGET, or with
-# ALLOW_R, an entry point of R's headers. Prints them.
+# define themselves, and what the dylibs among them export) is on the
+# target: listed no newer than TARGET, or with ALLOW_R, an entry point of
+# R's headers. Prints them.
 check_undefined() {  # WHAT TARGET ALLOW_R OBJECTS...
     local what=$1 target=$2 allow_r=$3
     shift 3
-    local defined undefined bad="" sym since
+    local defined undefined bad="" sym since f objects=()
+    for f in "$@"; do [[ $f == *.dylib ]] || objects+=("$f"); done
     defined=$($nm --defined-only --extern-only -j "$@" | grep -v -e ':$' -e '^$' | sort -u)
-    undefined=$($nm -u -j "$@" | grep -v -e ':$' -e '^$' | sort -u | comm -23 - <(echo "$defined"))
+    undefined=$($nm -u -j "${objects[@]}" | grep -v -e ':$' -e '^$' | sort -u |
+        comm -23 - <(echo "$defined"))
     for sym in $undefined; do
         since=$(awk -v s="$sym" '$1 == s {print $2}' "$symbols")
         if [ -n "$since" ]; then
@@ -91,6 +95,13 @@ check_macho() {  # CPUTYPE TARGET FILES...
 stand_in_headers() {  # LIBC-DIRS
     local flags="-stdlib=libc++ -nostdlibinc -U__nonnull -U__nullable -U__null_unspecified"
     flags="$flags -D_GNU_SOURCE -isystem $libcxx"
+    for d in ${1//;/ }; do flags="$flags -isystem $d"; done
+    echo "$flags"
+}
+
+# The same for C, without libc++.
+stand_in_c_headers() {  # LIBC-DIRS
+    local flags="-nostdlibinc -U__nonnull -U__nullable -U__null_unspecified -D_GNU_SOURCE" d
     for d in ${1//;/ }; do flags="$flags -isystem $d"; done
     echo "$flags"
 }
@@ -177,6 +188,40 @@ check_dylib() {  # DIR ARCH CPUTYPE TARGET NAME SYMBOLS COUNT DIRS...
     echo "$id"
 }
 
+# The engine's callers as a Mac project builds them against the dylibs in
+# DIR: the consumer suite's C program of the status library and its C++
+# program, under strict warnings, linked by lld. Each is made for the
+# target, records both dylibs by their install names and finds every
+# routine of ours it calls among their exports; the C program needs nothing
+# else the target lacks (the C++ one needs libc++ too, which this list
+# does not cover).
+check_consumers() {  # DIR ARCH CPUTYPE TARGET LIBC-DIRS
+    local dir=$1 arch=$2 cputype=$3 target=$4 libc=$5 out=$1/consumers p used expected missing
+    local strict="-target $arch-apple-macos$target -Wall -Wextra -pedantic -Werror -I$top/include"
+    mkdir -p "$out"
+    # shellcheck disable=SC2046,SC2086  # the flags are words
+    clang-14 $strict $(stand_in_c_headers "$libc") -std=c99 -O2 \
+        -c tests/hosts/consumer/consumer_status.c -o "$out/consumer_status_c.o"
+    # shellcheck disable=SC2046,SC2086
+    clang++-14 $strict $(stand_in_headers "$libc") -std=c++11 -O2 \
+        -c tests/hosts/consumer/consumer.cpp -o "$out/consumer_cxx.o"
+    expected=$(printf '@rpath/libnevtabd.%s.dylib\n@rpath/libnevtabd_status.%s.dylib' "$major" "$major")
+    for p in consumer_status_c consumer_cxx; do
+        # shellcheck disable=SC2086
+        clang-14 -target "$arch-apple-macos$target" $link_flags "$out/$p.o" -L"$dir" \
+            -lnevtabd_status -lnevtabd -o "$out/$p"
+        check_macho "$cputype" "$target" "$out/$p.o" "$out/$p"
+        used=$($objdump --macho --dylibs-used "$out/$p" | tail -n +2 | awk '{print $1}' | sort)
+        [ "$used" = "$expected" ] || fail "$arch: $p links [$(echo $used)]"
+        missing=$($nm -u -j "$out/$p.o" | grep -E '^_nevtab' | sort |
+            comm -23 - <($nm --defined-only --extern-only -j "$dir"/libnevtabd*.dylib | sort -u))
+        [ -z "$missing" ] || fail "$arch: $p needs what the dylibs do not export: $missing"
+    done
+    check_undefined "$arch consumer_status_c" "$target" no "$out/consumer_status_c.o" \
+        "$dir/libnevtabd_status.dylib" "$dir/libnevtabd.dylib" >&2 || exit 1
+    echo "macos suite: $arch: the engine's C and C++ callers link both dylibs"
+}
+
 check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
     local arch=$1 cputype=$2 target=$3 libc=$4
     local dir=build-mac/$arch
@@ -186,12 +231,12 @@ check_arch() {  # ARCH CPUTYPE TARGET LIBC-DIRS
         fail "$arch: R's library linked by default though none for macOS was found"
     cmake --build "$dir" -j 4 --target nevtabd nevtabd_status
 
-    local core id status_id
-    core=$(find "$dir/CMakeFiles/nevtabd_core.dir" -name '*.o' | wc -l)
+    local id status_id
     id=$(check_dylib "$dir" "$arch" "$cputype" "$target" nevtabd symbols.txt "$main_sources" \
         nevtabd_core nevtabd_objects)
     status_id=$(check_dylib "$dir" "$arch" "$cputype" "$target" nevtabd_status \
-        status-symbols.txt "$((core + 1))" nevtabd_core nevtabd_status)
+        status-symbols.txt "$status_sources" nevtabd_core nevtabd_status)
+    check_consumers "$dir" "$arch" "$cputype" "$target" "$libc"
 
     # With R's library found, the option defaults ON and the main dylib
     # records it; the status library, made for callers without R, does not.
