@@ -164,8 +164,10 @@ NEVTABD_API int nevtabd_interpolate(const nevtabd_table *table, const double *x0
 /*
  * Whether x[0..n) is a table the engine takes, strictly monotonic and
  * finite: -1, or the first index i at which x[i] is not finite or x[i - 1],
- * x[i] do not go the way x[0], x[n - 1] do (ascending when x[n - 1] >
- * x[0], else descending). Once for a table, not for every call.
+ * x[i] do not go the way the table's finite stretch before its first knot
+ * that is not finite goes (ascending when its last knot is above x[0],
+ * else descending). A null x with n > 0 gives 0. Once for a table, not for
+ * every call.
  */
 NEVTABD_API ptrdiff_t nevtabd_check_table(const double *x, ptrdiff_t n);
 

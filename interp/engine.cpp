@@ -158,11 +158,16 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
 
 std::int64_t first_unordered(const double* x, std::int64_t n) {
     if (n < 1) return -1;
-    if (!std::isfinite(x[0])) return 0;
-    const bool ascending = x[n - 1] > x[0];
-    for (std::int64_t i = 1; i < n; ++i)
-        if (!std::isfinite(x[i]) || !(ascending ? x[i - 1] < x[i] : x[i - 1] > x[i])) return i;
-    return -1;
+    if (!x) return 0;
+    // The direction is that of the finite stretch before the first knot
+    // that is not finite, so that a NaN at the end names itself.
+    std::int64_t finite = 0;
+    while (finite < n && std::isfinite(x[finite])) ++finite;
+    if (finite == 0) return 0;
+    const bool ascending = x[finite - 1] > x[0];
+    for (std::int64_t i = 1; i < finite; ++i)
+        if (!(ascending ? x[i - 1] < x[i] : x[i - 1] > x[i])) return i;
+    return finite < n ? finite : -1;
 }
 
 namespace {

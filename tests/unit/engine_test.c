@@ -963,7 +963,8 @@ static void test_splits(void) {
 
 /* ------------------------------------------------------------------------
  * nevtabd_check_table: -1 for a table the engine takes, else the first
- * index that breaks the direction of x[0], x[n - 1] or is not finite.
+ * index that is not finite or breaks the direction of the finite knots
+ * before it.
  */
 static void test_check_table(void) {
     static const struct {
@@ -1008,6 +1009,13 @@ static void test_check_table(void) {
     odd[0] = NAN;
     CHECK(nevtabd_check_table(odd, 1) == 0, "one NaN knot");
     CHECK(nevtabd_check_table(NULL, 0) == -1, "no knots, no array");
+    /* A NaN last knot names itself, not the step before it. */
+    odd[0] = 0;
+    odd[1] = 1;
+    odd[2] = 2;
+    odd[3] = NAN;
+    CHECK(nevtabd_check_table(odd, 4) == 3, "a NaN last knot");
+    CHECK(nevtabd_check_table(NULL, 2) == 0, "knots without an array");
 }
 
 /* ------------------------------------------------------------------------
