@@ -1,0 +1,90 @@
+// A host's batch over threads: the engine called on ranges of points. A
+// point's answer never depends on the other points, so every split, and so
+// every thread count, gives the same bits. The main and status libraries
+// never include this; only the R and Python packages do.
+#ifndef NEVTABD_THREADS_H
+#define NEVTABD_THREADS_H
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "interp/engine.h"
+
+namespace nevtabd::engine {
+
+// Points a range holds: long enough that a thread's start and the engine's
+// checks do not show, short enough that an interrupt is seen within
+// milliseconds.
+inline constexpr std::int64_t points_per_range = std::int64_t(1) << 16;
+
+struct threaded_result {
+    refusal why;               // of the first refused point of the batch
+    bool interrupted = false;  // `stop` said so: the results are unfinished
+};
+
+// interpolate(t, x0, n0, o, out) on `threads` threads (1 or more; fewer if
+// the system will not start them), the calling thread one of them. Between
+// its ranges the calling thread asks `stop()` (a host's interrupt check; it
+// must not unwind) whether to give up. On a refusal, the refusal is that of
+// the first refused point, as one call gives it, but results beyond that
+// point may be written. Set o.strictly_monotonic once the table is checked,
+// or each range looks at the whole table again.
+template <class Stop>
+threaded_result interpolate_threads(const table& t, const double* x0, std::int64_t n0,
+                                    const options& o, const output& out, int threads,
+                                    Stop&& stop) {
+    threaded_result res;
+    const std::int64_t ranges = n0 / points_per_range + (n0 % points_per_range != 0);
+    if (threads <= 1 || ranges <= 1) {
+        res.why = interpolate(t, x0, n0, o, out);
+        return res;
+    }
+    // Ranges are taken in order; a refused range bounds the ones still worth
+    // doing, and the earliest refusal wins.
+    std::atomic<std::int64_t> next{0}, first_refused{ranges};
+    std::atomic<bool> stopping{false};
+    auto why = std::vector<refusal>(std::size_t(ranges));
+    auto work = [&](bool polls) {
+        for (;;) {
+            if (polls && stop()) stopping.store(true);
+            if (stopping.load(std::memory_order_relaxed)) return;
+            const std::int64_t k = next.fetch_add(1);
+            if (k >= first_refused.load()) return;
+            const std::int64_t b = k * points_per_range;
+            const std::int64_t n = std::min(points_per_range, n0 - b);
+            output part = out;
+            part.y0 += b;
+            if (part.dy0) part.dy0 += b;
+            refusal r = interpolate(t, x0 + b, n, o, part);
+            if (r) {
+                if (r.point >= 0) r.point += b;
+                why[std::size_t(k)] = r;
+                std::int64_t seen = first_refused.load();
+                while (k < seen && !first_refused.compare_exchange_weak(seen, k)) {
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    const std::int64_t extra = std::min<std::int64_t>(threads, ranges) - 1;
+    pool.reserve(std::size_t(extra));
+    try {
+        for (std::int64_t i = 0; i < extra; ++i) pool.emplace_back(work, false);
+    } catch (const std::system_error&) {
+        // The threads started carry the batch.
+    }
+    work(true);
+    for (auto& th : pool) th.join();
+    res.interrupted = stopping.load();
+    const std::int64_t k = first_refused.load();
+    if (k < ranges) res.why = why[std::size_t(k)];
+    return res;
+}
+
+}  // namespace nevtabd::engine
+
+#endif
