@@ -316,9 +316,19 @@ TEST(Race, EightRefusingThreadsReportOnce) {
     for (int t = 1; t < threads; ++t) ASSERT_NE(alone[0][std::size_t(t)].out, alone[0][0].out);
     std::vector<int> reported(threads, 0);
     int unmatched = 0;
+    // Wine, loaded, now and then ends a process of threads before its first
+    // write (about once in 2000 runs: status 1, not a byte on either stream).
+    // The library writes its stop line before it exits, so such a run never
+    // reached the library's report; it is run again, a few times at most.
+    const bool emulated = target_name() == "windows";
+    int silent = 0;
     for (int r = 0; r < runs && unmatched < 3; ++r) {
         const int k = r % 3;
-        const outcome o = run(modes[k], {"race", std::to_string(threads)});
+        outcome o = run(modes[k], {"race", std::to_string(threads)});
+        while (emulated && o.out.empty() && o.err.empty() && o.status == 1 && silent < 3) {
+            ++silent;
+            o = run(modes[k], {"race", std::to_string(threads)});
+        }
         EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\0'), 0) << "run " << r;
         int t = 0;
         while (t < threads && !same_run(modes[k], o, alone[k][std::size_t(t)])) ++t;
@@ -335,6 +345,7 @@ TEST(Race, EightRefusingThreadsReportOnce) {
     std::string counts;
     for (int n : reported) counts += " " + std::to_string(n);
     RecordProperty("reports_per_thread", counts);
+    if (emulated) RecordProperty("silent_runs_again", silent);
     if (tsan)
         setenv("TSAN_OPTIONS", tsan_was.c_str(), 1);
     else
