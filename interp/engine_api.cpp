@@ -27,17 +27,20 @@ engine::options options_of(const nevtabd_options* o) {
     return e;
 }
 
-void describe(const engine::refusal& r, nevtabd_refusal* why) {
-    why->code = r.code;
-    why->point = std::ptrdiff_t(r.point);
-    why->x0 = r.x0;
+// The public refusal and the engine's name the same fields: one copy serves
+// both ways.
+template <class From, class To>
+void copy_refusal(const From& f, To& t) {
+    t.code = f.code;
+    t.point = f.point;
+    t.x0 = f.x0;
     for (int s = 0; s < 2; ++s) {
-        why->knot[s] = std::ptrdiff_t(r.knot[s]);
-        why->knot_x[s] = r.knot_x[s];
-        why->bounds[s] = r.bounds[s];
+        t.knot[s] = f.knot[s];
+        t.knot_x[s] = f.knot_x[s];
+        t.bounds[s] = f.bounds[s];
     }
-    why->n = std::ptrdiff_t(r.n);
-    why->order = r.order;
+    t.n = f.n;
+    t.order = f.order;
 }
 
 }  // namespace
@@ -67,7 +70,7 @@ int nevtabd_interpolate(const nevtabd_table* table, const double* x0, ptrdiff_t 
         const engine::table t{table->x, table->y, table->n, table->columns, table->ldy};
         r = engine::interpolate(t, x0, n0, options_of(options), {y0, dy0, ldy0});
     }
-    if (why) describe(r, why);
+    if (why) copy_refusal(r, *why);
     return r.code;
 }
 
@@ -77,16 +80,7 @@ ptrdiff_t nevtabd_check_table(const double* x, ptrdiff_t n) {
 
 size_t nevtabd_message(const nevtabd_refusal* why, char* buf, size_t size) {
     engine::refusal r;
-    r.code = why->code;
-    r.point = why->point;
-    r.x0 = why->x0;
-    for (int s = 0; s < 2; ++s) {
-        r.knot[s] = why->knot[s];
-        r.knot_x[s] = why->knot_x[s];
-        r.bounds[s] = why->bounds[s];
-    }
-    r.n = why->n;
-    r.order = why->order;
+    copy_refusal(*why, r);
     return engine::message(r, buf, size);
 }
 
