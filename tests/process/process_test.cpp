@@ -23,36 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "drain.h"
+#include "launch.h"
 
 namespace {
 
-enum class mode { pipes, merged, file, terminal };
-const mode all_modes[] = {mode::pipes, mode::merged, mode::file, mode::terminal};
-
-const char* name(mode m) {
-    switch (m) {
-        case mode::pipes: return "pipes";
-        case mode::merged: return "merged";
-        case mode::file: return "file";
-        case mode::terminal: return "terminal";
-    }
-    return "?";
-}
-
-struct outcome {
-    std::string out;   // standard output (pipes, file) or both streams (merged, terminal)
-    std::string err;   // standard error (pipes, file)
-    int status = -1;   // exit status, or 1000 + signal
-};
-
-std::vector<std::string> driver_command() {
-    std::vector<std::string> cmd;
-    const char* env = std::getenv("NEVTABD_DRIVER");
-    std::istringstream words(env && *env ? env : NEVTABD_DRIVER);
-    for (std::string w; words >> w;) cmd.push_back(w);
-    return cmd;
-}
+using namespace nevtabd_test;
 
 std::string target_name() {
     const char* env = std::getenv("NEVTABD_TARGET");
@@ -60,108 +35,6 @@ std::string target_name() {
 }
 
 std::string eol() { return target_name() == "windows" ? "\r\n" : "\n"; }
-
-std::string drain(int fd) {
-    std::string s;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) {
-            s.append(buf, std::size_t(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;  // EOF, or EIO once a terminal's last writer is gone
-        }
-    }
-    return s;
-}
-
-using nevtabd_test::drain_both;
-
-outcome run(mode m, const std::vector<std::string>& args) {
-    std::vector<std::string> cmd = driver_command();
-    cmd.insert(cmd.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : cmd) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1}, master = -1, slave = -1;
-    char file_name[] = "/tmp/nevtabd-stdout-XXXXXX";
-    int file_fd = -1;
-    switch (m) {
-        case mode::pipes:
-            EXPECT_EQ(pipe(out_pipe), 0);
-            EXPECT_EQ(pipe(err_pipe), 0);
-            break;
-        case mode::merged:
-            EXPECT_EQ(pipe(out_pipe), 0);
-            break;
-        case mode::file:
-            file_fd = mkstemp(file_name);
-            EXPECT_GE(file_fd, 0);
-            EXPECT_EQ(pipe(err_pipe), 0);
-            break;
-        case mode::terminal: {
-            termios raw{};
-            cfmakeraw(&raw);  // no line-end translation: the bytes as written
-            // Wide enough that a console drawn on it (Wine's) wraps no record.
-            winsize size{};
-            size.ws_row = 100;
-            size.ws_col = 1000;
-            EXPECT_EQ(openpty(&master, &slave, nullptr, &raw, &size), 0);
-            break;
-        }
-    }
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        switch (m) {
-            case mode::pipes:
-                dup2(out_pipe[1], 1);
-                dup2(err_pipe[1], 2);
-                break;
-            case mode::merged:
-                dup2(out_pipe[1], 1);
-                dup2(out_pipe[1], 2);
-                break;
-            case mode::file:
-                dup2(file_fd, 1);
-                dup2(err_pipe[1], 2);
-                break;
-            case mode::terminal:
-                setsid();
-                dup2(slave, 1);
-                dup2(slave, 2);
-                break;
-        }
-        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], master, slave, file_fd})
-            if (fd > 2) close(fd);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-
-    outcome r;
-    for (int fd : {out_pipe[1], err_pipe[1], slave}) if (fd >= 0) close(fd);
-    switch (m) {
-        case mode::pipes: drain_both(out_pipe[0], r.out, err_pipe[0], r.err); break;
-        case mode::merged: r.out = drain(out_pipe[0]); break;
-        case mode::file: r.err = drain(err_pipe[0]); break;
-        case mode::terminal: r.out = drain(master); break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    if (m == mode::file) {
-        // Read only after the process has ended: the records must be there.
-        std::ifstream f(file_name, std::ios::binary);
-        r.out.assign(std::istreambuf_iterator<char>(f), {});
-        close(file_fd);
-        unlink(file_name);
-    }
-    for (int fd : {out_pipe[0], err_pipe[0], master}) if (fd >= 0) close(fd);
-    return r;
-}
 
 // A Windows console is a grid, not a byte stream: under Wine, a terminal
 // receives the console as drawn, with cursor and erase sequences, every line

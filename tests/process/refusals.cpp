@@ -15,10 +15,6 @@
 // that each driver reads the same doubles. Each call must end with the
 // code its kind raises, and its "STOP code" line; the file is written
 // either way, and a call that did otherwise fails the run.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -32,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "drain.h"
+#include "launch.h"
 
 namespace {
 
@@ -220,52 +216,6 @@ refusal size_limits(source& rnd) {
     return {{"nevtabd", "-", "-", "-", count(nxy), count(nx0y0), count(rnd.range(0, 9))}, 91};
 }
 
-struct outcome {
-    std::string out, err;
-    int status = -1;  // exit status, or 1000 + signal
-};
-
-std::vector<std::string> driver_command() {
-    std::vector<std::string> cmd;
-    const char* env = std::getenv("NEVTABD_DRIVER");
-    std::istringstream words(env && *env ? env : NEVTABD_DRIVER);
-    for (std::string w; words >> w;) cmd.push_back(w);
-    return cmd;
-}
-
-// The call with standard output and standard error on two pipes.
-outcome run(const std::vector<std::string>& driver, const std::vector<std::string>& args) {
-    std::vector<std::string> cmd = driver;
-    cmd.insert(cmd.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : cmd) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    outcome r;
-    nevtabd_test::drain_both(out[0], r.out, err[0], r.err);
-    close(out[0]);
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,12 +234,11 @@ int main(int argc, char** argv) {
                                          polint_too_many,  window_too_big,   no_points,
                                          short_table,      size_limits};
     const long nkinds = long(sizeof kinds / sizeof kinds[0]);
-    const auto driver = driver_command();
     source rnd;
     long wrong = 0;
     for (long c = 0; c < cases; ++c) {
         const refusal r = kinds[c % nkinds](rnd);
-        const outcome o = run(driver, r.args);
+        const nevtabd_test::outcome o = nevtabd_test::run(nevtabd_test::mode::pipes, r.args);
         std::string line = "case " + std::to_string(c);
         for (const auto& a : r.args) line += " " + a;
         std::fprintf(f, "%s\nstatus %d\nstdout %zu\n", line.c_str(), o.status, o.out.size());
