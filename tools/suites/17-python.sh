@@ -63,10 +63,11 @@ done
 (cd "$out/tree" && "$python" -m build --no-isolation -C compile-args=-j$j -o "$out/dist" \
     ./python) >"$out/build.log" 2>&1 || fail "python3 -m build: $(tail -30 "$out/build.log")"
 sdist=$(echo "$out"/dist/nevtabd-*.tar.gz)
-links=$(tar -tvzf "$sdist" | grep '^[lh]' || true)
+listing=$(tar -tvzf "$sdist")
+links=$(grep '^[lh]' <<<"$listing" || true)
 [ -z "$links" ] || fail "the sdist holds links: $links"
 for f in src/interp/engine.cpp src/export/manifest.txt src/module.cpp PKG-INFO; do
-    tar -tzf "$sdist" | grep -q -x -F "nevtabd-$version/$f" || fail "the sdist lacks $f"
+    grep -q " nevtabd-$version/$f\$" <<<"$listing" || fail "the sdist lacks $f"
 done
 # Away from the tree, the sdist builds from what it holds alone.
 "$out/venv-sdist/bin/python" -m pip install -q "${pip_options[@]}" "$sdist"
