@@ -215,18 +215,31 @@ def test_tables_the_engine_refuses(xp, order, code):
 
 def test_the_engine_checks_what_it_is_given():
     from nevtabd import _engine
-    table, column, points = XP, FP[None, :], np.array([2.5])
-    good = (table, column, points, 1, 0, 0, 0, 0.0, 0.0, False)
-    assert_same_bits(_engine.interpolate(*good)[0], [[6.5]])
-    for k, wrong, error in [(0, table.astype(np.float32), TypeError), (1, FP, ValueError),
-                            (1, column[:, :4], ValueError), (2, [2.5], TypeError),
-                            (0, table[None], ValueError), (5, 7, None), (4, 10, None)]:
+    good = (XP, FP[None, :], None, 1, 0, 0, 0.0, 0.0)
+    state = _engine.prepare(*good)
+    assert_same_bits(_engine.call(state, np.array([2.5]), 0, False, 1), [6.5])
+    for k, wrong, error in [(0, XP.astype(np.float32), TypeError), (0, XP[None], ValueError),
+                            (1, FP, ValueError), (1, FP[None, :4], ValueError),
+                            (2, (2,), ValueError), (2, (-1, -1), ValueError), (2, 5, ValueError)]:
         args = list(good)
         args[k] = wrong
-        if error is None:  # the engine's own refusal: an unknown rule or derivative
-            assert _engine.interpolate(*args)[2][0] == 95
-        else:
-            with pytest.raises(error):
-                _engine.interpolate(*args)
+        with pytest.raises(error):
+            _engine.prepare(*args)
+    # A table it cannot take comes back as the first index that says so.
+    assert _engine.prepare(np.array([1.0, 2.0, 2.0]), np.zeros((1, 3)), None, 1, 0, 0, 0.0,
+                           0.0) == 2
+    # What it does not take as it is goes back to the Python layer, which
+    # checks and converts it.
+    for x, deriv, estimate, threads in [([2.5], 0, False, 1), (XP.astype(np.float32), 0, False, 1),
+                                        (2.5, 10, False, 1), (2.5, True, False, 1),
+                                        (2.5, 0, 1, 1), (2.5, 0, False, 0),
+                                        (2.5, 0, False, 2**70)]:
+        assert _engine.call(state, x, deriv, estimate, threads) is NotImplemented
+    with pytest.raises(ValueError):
+        _engine.call(XP, 2.5, 0, False, 1)  # not a prepared table
     with pytest.raises(TypeError):
-        _engine.check_table([1.0, 2.0])
+        _engine.call(state, 2.5)
+    # An unknown rule is the engine's own refusal.
+    with pytest.raises(nevtabd.RefusedError) as e:
+        _engine.call(_engine.prepare(XP, FP[None, :], None, 1, 7, 0, 0.0, 0.0), 0.0, 0, False, 1)
+    assert e.value.code == "BAD_ARGUMENT"
