@@ -172,6 +172,67 @@ def test_points_too_close_to_tell_apart():
     assert "too far from the table" in e.value.message
 
 
+def test_ties_merge_runs_of_equal_abscissas():
+    x = np.array([0.5, 1.0, 1.7, 2.0, 2.9])
+    # Unsorted, with runs: sorted (stably) into increasing xp, then merged.
+    xp = np.array([3.0, 1.0, 2.0, 1.0, 3.0, 0.0])
+    fp = np.stack([np.array([5.0, 1.0, 2.0, 4.0, 6.0, 0.0]), np.arange(6.0)], axis=1)
+    merged = np.array([[0.0, 5.0], [2.5, 2.0], [2.0, 2.0], [5.5, 2.0]])
+    for order in (1, 3):
+        assert_same_bits(nevtabd.interp(x, xp, fp, order, ties=np.mean),
+                         nevtabd.interp(x, [0.0, 1.0, 2.0, 3.0], merged, order))
+    # The function sees one column's run at a time, in the table's order.
+    first = nevtabd.Interpolator(xp, fp, 1, ties=lambda run: run[0])
+    assert_same_bits(first([1.0, 3.0]), [[1.0, 1.0], [5.0, 0.0]])
+    # Monotonic with runs keeps its direction; strictly monotonic is left
+    # as it is.
+    assert_same_bits(nevtabd.interp(x, [3.0, 2.0, 2.0, 1.0, 0.0], [9.0, 4.0, 6.0, 1.0, 0.0], 3,
+                                    ties=max),
+                     nevtabd.interp(x, [3.0, 2.0, 1.0, 0.0], [9.0, 6.0, 1.0, 0.0], 3))
+    assert_same_bits(nevtabd.interp(x, XP[::-1], FP[::-1], 2, ties=np.mean, outside="nan"),
+                     nevtabd.interp(x, XP[::-1], FP[::-1], 2, outside="nan"))
+    for bad in (lambda run: run, lambda run: "a", lambda run: np.nan):
+        with pytest.raises(ValueError, match=r"ties must give one number .*\(at xp = 1.0\)"):
+            nevtabd.interp(x, xp, fp, ties=bad)
+    with pytest.raises(TypeError, match="ties must be 'raise' or a function"):
+        nevtabd.interp(x, xp, fp, ties="mean")
+    with pytest.raises(ValueError, match="ties=numpy.mean merges"):
+        nevtabd.interp(x, [1.0, 2.0, 2.0], [1.0, 2.0, 3.0])
+    # The table's own checks still hold after merging.
+    with pytest.raises(ValueError, match="finite"):
+        nevtabd.interp(x, [1.0, np.nan, 1.0], [1.0, 2.0, 3.0], ties=np.mean)
+    with pytest.raises(nevtabd.RefusedError, match="") as e:
+        nevtabd.interp(x, [1.0, 1.0, 1.0], [1.0, 2.0, 3.0], ties=np.mean)
+    assert e.value.code == "SHORT_TABLE"
+
+
+def test_nan_policy():
+    xp = np.array([1.0, 2.0, np.nan, 3.0, 4.0, 5.0])
+    fp = np.stack([np.array([1.0, 4.0, 7.0, 9.0, 16.0, 25.0]),
+                   np.array([1.0, 2.0, 3.0, 4.0, np.nan, 6.0])], axis=1)
+    x = np.array([1.5, 2.5, 4.5])
+    # omit: every knot with a NaN in xp or in any column goes.
+    keep = [0, 1, 3, 5]
+    assert_same_bits(nevtabd.interp(x, xp, fp, 2, nan_policy="omit"),
+                     nevtabd.interp(x, xp[keep], fp[keep], 2))
+    days = np.array(["2024-01-01", "NaT", "2024-01-03"], "datetime64[D]")
+    assert nevtabd.interp(np.datetime64("2024-01-02"), days, [0.0, 5.0, 2.0],
+                          nan_policy="omit") == 1.0
+    # propagate (numpy's way): NaN where a NaN ordinate is in the window.
+    got = nevtabd.interp(x, xp[keep], fp[keep], 1)
+    assert_same_bits(got, nevtabd.interp(x, xp[keep], fp[keep], 1, nan_policy="propagate"))
+    propagated = nevtabd.interp(x, [1.0, 2.0, 3.0, 4.0, 5.0], [1.0, np.nan, 9.0, 16.0, 25.0])
+    assert_same_bits(propagated, [np.nan, np.nan, 20.5])
+    for wrong_xp, wrong_fp, words in [(xp, fp, "knot 2 has xp = nan"),
+                                      (XP, [1.0, 4.0, np.nan, 16.0, 25.0], "knot 2 has xp = 3.0")]:
+        with pytest.raises(ValueError, match=f"nan_policy='raise': {words}"):
+            nevtabd.interp(x, wrong_xp, wrong_fp, nan_policy="raise")
+    with pytest.raises(ValueError, match="finite"):
+        nevtabd.interp(x, xp, fp)
+    with pytest.raises(ValueError, match="nan_policy must be"):
+        nevtabd.Interpolator(XP, FP, nan_policy="skip")
+
+
 @pytest.mark.parametrize("call, error, words", [
     (lambda: nevtabd.interp(["a"], XP, FP), TypeError, "x must hold real numbers"),
     (lambda: nevtabd.interp(np.array([1, None]), XP, FP), TypeError, "x must hold"),
