@@ -56,9 +56,11 @@ class RefusedError(ValueError):
 # The engine raises it for a refusal.
 _engine.RefusedError = RefusedError
 _call = _engine.call
+_FLOAT = np.dtype(np.float64)
 
 _RULES = {"raise": 0, "nan": 1, "nearest": 2, "extrapolate": 3}
 _CONSTANT = 4
+_RAISE = (0, 0, np.nan, np.nan)
 
 
 def _one_side(v):
@@ -388,6 +390,21 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
     >>> nevtabd.interp(1.5, [2.0, 1.0, 2.0], [5.0, 1.0, 7.0], ties=np.mean)
     3.5
     """
+    # One column of float64 arrays with the default table options goes to
+    # the engine's checks without a step here: a call of one point costs
+    # little more than numpy.interp's.
+    if (type(xp) is np.ndarray and type(fp) is np.ndarray and xp.dtype == _FLOAT
+            and fp.dtype == _FLOAT and xp.ndim == 1 and xp.shape == fp.shape
+            and type(order) is int and 0 <= order <= 9 and type(axis) is int and axis == 0
+            and type(ties) is str and ties == "raise"
+            and type(nan_policy) is str and nan_policy == "propagate"):
+        rules = _RAISE if type(outside) is str and outside == "raise" else _outside(outside)
+        state = _engine.prepare(xp, fp, None, order, *rules)
+        if type(state) is not int:
+            r = _call(state, x, deriv, estimate, threads)
+            if r is not NotImplemented:
+                return r
+            return _evaluate((state, None, (), xp, fp), x, deriv, estimate, threads)
     table = _table(xp, fp, axis, False, _order(order), _outside(outside), ties, nan_policy)
     return _evaluate(table, x, deriv, estimate, threads)
 

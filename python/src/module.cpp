@@ -56,6 +56,10 @@ PyObject* doubles(PyObject* o, int ndim, const char* name) {
     return PyArray_FROM_OTF(o, NPY_DOUBLE, NPY_ARRAY_IN_ARRAY);
 }
 
+// Below this many values a call keeps the GIL: its release and return cost
+// more than the work.
+constexpr npy_intp gil_kept_below = 256;
+
 // A checked table and its options, held by a capsule with references to
 // its arrays, so that a call parses no table and no option again.
 struct prepared {
@@ -80,7 +84,7 @@ void drop_prepared(PyObject* capsule) {
 // prepare(xp, fp, columns, order, rule_lo, rule_hi, constant_lo,
 //         constant_hi): a capsule for call(), or, for a table that is not
 // strictly monotonic and finite, the first index at which it is not.
-// xp: (n,), fp: (c, n), columns: the shape of one point's columns (a tuple
+// xp: (n,), fp: (c, n) (or (n,) with columns None), columns: the shape of one point's columns (a tuple
 // whose product is c, or None for one column and no axis).
 PyObject* prepare(PyObject*, PyObject* args) {
     PyObject *oxp, *ofp, *ocolumns;
@@ -91,13 +95,18 @@ PyObject* prepare(PyObject*, PyObject* args) {
         return nullptr;
     ref xp(doubles(oxp, 1, "xp"));
     if (!xp.p) return nullptr;
-    ref fp(doubles(ofp, 2, "fp"));
+    // One column may come as (n,).
+    const int fp_dims = ocolumns == Py_None && PyArray_Check(ofp) &&
+                                PyArray_NDIM(reinterpret_cast<PyArrayObject*>(ofp)) == 1
+                            ? 1
+                            : 2;
+    ref fp(doubles(ofp, fp_dims, "fp"));
     if (!fp.p) return nullptr;
     const npy_intp n = PyArray_DIM(xp.array(), 0);
-    const npy_intp columns = PyArray_DIM(fp.array(), 0);
-    if (PyArray_DIM(fp.array(), 1) != n) {
+    const npy_intp columns = fp_dims == 1 ? 1 : PyArray_DIM(fp.array(), 0);
+    if (PyArray_DIM(fp.array(), fp_dims - 1) != n) {
         PyErr_Format(PyExc_ValueError, "fp must have %zd ordinates in each column, not %zd",
-                     Py_ssize_t(n), Py_ssize_t(PyArray_DIM(fp.array(), 1)));
+                     Py_ssize_t(n), Py_ssize_t(PyArray_DIM(fp.array(), fp_dims - 1)));
         return nullptr;
     }
     auto* p = new (std::nothrow) prepared;
@@ -129,9 +138,13 @@ PyObject* prepare(PyObject*, PyObject* args) {
     }
     const double* x = static_cast<const double*>(PyArray_DATA(xp.array()));
     std::int64_t bad;
-    Py_BEGIN_ALLOW_THREADS
-    bad = engine::first_unordered(x, n);
-    Py_END_ALLOW_THREADS
+    if (n < gil_kept_below * 256) {
+        bad = engine::first_unordered(x, n);
+    } else {
+        Py_BEGIN_ALLOW_THREADS
+        bad = engine::first_unordered(x, n);
+        Py_END_ALLOW_THREADS
+    }
     if (bad >= 0) {
         delete p;
         return PyLong_FromLongLong(bad);
@@ -154,9 +167,6 @@ PyObject* prepare(PyObject*, PyObject* args) {
     return capsule;
 }
 
-// Below this many values a call keeps the GIL: its release and return cost
-// more than the work.
-constexpr npy_intp gil_kept_below = 256;
 
 PyObject* refused(const engine::refusal& r) {
     char text[512];

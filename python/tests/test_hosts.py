@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 
 import nevtabd
-from conftest import assert_same_bits
+from conftest import REPOSITORY, assert_same_bits
 
 RULES = ["raise", "nan", "nearest", "extrapolate", -2.5]
 
@@ -39,6 +39,15 @@ def make_cases():
             x = np.append(x, [hi + 1e300])
             outside = ("extrapolate", "extrapolate")
         cases.append((xp, fp, x, order, int(rng.integers(0, 10)) if k % 4 == 3 else 0, outside))
+    # The worked cases of tests/data/golden.tsv that the packages take.
+    path = REPOSITORY / "tests" / "data" / "golden.tsv"
+    lines = [line.split("\t") for line in path.read_text().splitlines()
+             if line and not line.startswith("#")]
+    for row in lines[1:]:
+        c = dict(zip(lines[0], row))
+        if c["routine"] == "nevtab" and c["package"] == "yes":
+            xp, fp, x = (np.array([float(v) for v in c[k].split()]) for k in ("x", "y", "at"))
+            cases.append((xp, fp[:, None], x, int(c["arg"]), 0, ("raise", "raise")))
     return cases
 
 

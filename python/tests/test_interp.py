@@ -1,6 +1,8 @@
 """The interface: worked cases, the rules beyond the table, columns, shapes,
 times, and every kind of wrong argument."""
 
+import pickle
+
 import numpy as np
 import pytest
 
@@ -159,6 +161,13 @@ def test_interpolator_checks_once_and_owns_its_table():
     assert xp.flags.writeable
     assert_same_bits(f([2.5, 6.0]), nevtabd.interp([2.5, 6.0], XP, FP, 2, outside="extrapolate"))
     assert f.order == 2
+    # Pickled (to a worker process), it is the same function.
+    days = np.array(["2024-01-01", "2024-01-11", "2024-01-31"], "datetime64[D]")
+    for g, x in [(f, [2.5, 6.0]), (nevtabd.Interpolator(days, np.eye(3), 2, outside=(0, "nan")),
+                                   np.array(["2023-12-01", "2024-01-06", "2024-02-06"], days.dtype))]:
+        h = pickle.loads(pickle.dumps(g))
+        assert_same_bits(h(x), g(x))
+        assert repr(h) == repr(g)
     with pytest.raises(nevtabd.RefusedError) as e:
         nevtabd.Interpolator(XP, FP, 5)
     assert e.value.code == "WINDOW_TOO_BIG" and e.value.point is None
@@ -280,7 +289,8 @@ def test_the_engine_checks_what_it_is_given():
     state = _engine.prepare(*good)
     assert_same_bits(_engine.call(state, np.array([2.5]), 0, False, 1), [6.5])
     for k, wrong, error in [(0, XP.astype(np.float32), TypeError), (0, XP[None], ValueError),
-                            (1, FP, ValueError), (1, FP[None, :4], ValueError),
+                            (1, FP[:4], ValueError), (1, FP[None, :4], ValueError),
+                            (1, FP[None, None], ValueError),
                             (2, (2,), ValueError), (2, (-1, -1), ValueError), (2, 5, ValueError)]:
         args = list(good)
         args[k] = wrong
