@@ -330,8 +330,8 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
         drops every knot whose abscissa or any ordinate is NaN, before
         anything else.
     threads : int, default 1
-        The threads a large batch is split over (a batch of fewer than 65536
-        points runs on one); negative counts back from the processors this
+        The threads a large batch is split over (a batch of 65536 points or
+        fewer runs on one); negative counts back from the processors this
         process may use, -1 being all of them. The results are the same bits
         for every count. 1 by default, as numpy's functions use one: a
         program that already runs its own threads or processes (a thread
