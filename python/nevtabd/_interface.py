@@ -304,7 +304,7 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
         0 for values, 1 to 9 for that derivative of each point's polynomial.
     outside : str, float or (left, right), default "raise"
         What a point beyond the table gives: ``"raise"`` (a `RefusedError`
-        before any work), ``"nan"``, ``"nearest"`` (the end knot's ordinate),
+        and no result), ``"nan"``, ``"nearest"`` (the end knot's ordinate),
         ``"extrapolate"`` (the end window's polynomial) or a number (a
         constant). A pair gives the rule below the smaller end of `xp`, then
         the one above the larger. A derivative is 0 where the rule is

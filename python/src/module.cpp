@@ -1,6 +1,8 @@
-// nevtabd._engine: the library's engine on numpy arrays. The Python layer
-// (nevtabd/_interface.py) shapes the arguments; this module still checks
-// every type, dimension and length it relies on, so that no call can make
+// nevtabd._engine: the library's engine on numpy arrays. A table is checked
+// and kept once (prepare); a call (call) takes a float or a float64 array
+// as it is and hands anything else back to the Python layer
+// (nevtabd/_interface.py), which converts it. Every type, dimension and
+// length this module relies on it checks itself, so that no call can make
 // the engine read or write outside an array.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
