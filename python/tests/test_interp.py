@@ -267,6 +267,7 @@ def test_nan_policy():
     (lambda: nevtabd.interp(2, [1, 2, 2], [0] * 3), ValueError, "strictly"),
     (lambda: nevtabd.interp(2, [1, np.nan, 3], [0] * 3), ValueError, r"finite: xp\[1\] is nan"),
     (lambda: nevtabd.interp(2, [1, 2, np.inf], [0] * 3), ValueError, "finite"),
+    (lambda: nevtabd.interp(2, [3, -np.inf, 1], [0] * 3), ValueError, r"xp\[1\] is -inf"),
 ])
 def test_wrong_arguments(call, error, words):
     with pytest.raises(error, match=words):
