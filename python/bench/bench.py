@@ -1,6 +1,6 @@
 """The package beside numpy and scipy, ns per point, and beside the C engine.
 
-    python3 python/bench/bench.py [--points N] [--turns T] [--status LIB]
+    python3 python/bench/bench.py [--points N] [--turns T] [--status LIB] [--one-point]
 
 Prints markdown tables: batches of N sorted or drawn points in even
 (linspace) and uneven tables of 10^3 to 10^6 knots, for nevtabd (an
@@ -88,17 +88,20 @@ def batch_table(points, turns, rng):
               + " |")
 
 
-def one_point_table():
-    print("\nµs per call of one point (0-d), fastest of 5 runs of 2000 calls\n")
-    print("| knots | nevtabd.interp | Interpolator | numpy.interp |")
-    print("|---|---|---|---|")
-    for knots in (10**3, 10**6):
+def one_point_table(turns):
+    print(f"\nµs per call of one point, fastest of {turns} runs of 2000 calls, order 1, even "
+          "tables: a float, or an array of one point\n")
+    print("| knots | nevtabd.interp | Interpolator, float | Interpolator, array | "
+          "numpy.interp, float |")
+    print("|---|---|---|---|---|")
+    for knots in (10, 10**3, 10**6):
         xp = np.linspace(0.0, 1.0, knots)
         fp = np.sin(6.0 * xp)
         f = nevtabd.Interpolator(xp, fp, 1)
-        calls = {"interp": lambda: nevtabd.interp(0.3, xp, fp), "f": lambda: f(0.3),
-                 "numpy": lambda: np.interp(0.3, xp, fp)}
-        us = [min(timeit.repeat(c, number=2000, repeat=5)) / 2000 * 1e6 for c in calls.values()]
+        one = np.array([0.3])
+        calls = [lambda: nevtabd.interp(0.3, xp, fp), lambda: f(0.3), lambda: f(one),
+                 lambda: np.interp(0.3, xp, fp)]
+        us = [min(timeit.repeat(c, number=2000, repeat=turns)) / 2000 * 1e6 for c in calls]
         print(f"| 10^{len(str(knots)) - 1} | " + " | ".join(f"{v:.2f}" for v in us) + " |")
 
 
@@ -147,10 +150,14 @@ def main():
     p.add_argument("--points", type=int, default=10**6)
     p.add_argument("--turns", type=int, default=5)
     p.add_argument("--status", default=os.environ.get("NEVTABD_STATUS_LIBRARY"))
+    p.add_argument("--one-point", action="store_true", help="the calls of one point only")
     a = p.parse_args()
     rng = np.random.default_rng(0)
+    if a.one_point:
+        one_point_table(a.turns)
+        return
     batch_table(a.points, a.turns, rng)
-    one_point_table()
+    one_point_table(a.turns)
     if a.status:
         engine_table(a.status, a.points, a.turns, rng)
 

@@ -4,6 +4,7 @@ by the library's engine in nevtabd._engine."""
 import math
 import numbers
 import operator
+import os
 
 import numpy as np
 
@@ -52,8 +53,14 @@ class RefusedError(ValueError):
         return (type(self), (self.code, self.point, self.message))
 
 
+# The engine raises it for a refusal.
+_engine.RefusedError = RefusedError
+_call = _engine.call
+_FLOAT = np.dtype(np.float64)
+
 _RULES = {"raise": 0, "nan": 1, "nearest": 2, "extrapolate": 3}
 _CONSTANT = 4
+_RAISE = (0, 0, np.nan, np.nan)
 
 
 def _one_side(v):
@@ -127,10 +134,60 @@ def _shown(v, kind):
     return str(v) if kind is None else str(np.array(v, np.int64).view(kind))
 
 
-def _table(xp, fp, axis, own=False):
-    """The checked table: xp as float64, its kind, fp as (columns, n)
-    float64 and the shape of one point's columns; with `own`, arrays of its
-    own that nothing else can change."""
+def _threads(v):
+    """A count of threads as scipy's `workers` counts them: negative from
+    the end of the processors this process may use."""
+    v = _whole(v, "threads")
+    if v >= 1:
+        return min(v, 1 << 16)
+    if v == 0:
+        raise ValueError("threads must not be 0: give 1 or more, or -1 for every processor")
+    try:
+        cpus = len(os.sched_getaffinity(0))
+    except AttributeError:
+        cpus = os.cpu_count() or 1
+    return max(cpus + 1 + v, 1)
+
+
+_NAN_POLICIES = ("propagate", "raise", "omit")
+
+
+def _merge_ties(x, f, ties):
+    """The table with each run of equal abscissas merged into one knot whose
+    ordinates are ties(run's ordinates), column by column; a table that is
+    not monotonic is sorted into increasing x first (a stable sort), one
+    that is keeps its direction."""
+    d = np.diff(x)
+    if (d > 0).all() or (d < 0).all():
+        return x, f
+    if not ((d >= 0).all() or (d <= 0).all()):
+        order = np.argsort(x, kind="stable")
+        x, f = x[order], f[:, order]
+        d = np.diff(x)
+    first = np.flatnonzero(np.concatenate([[True], d != 0]))
+    ends = np.append(first[1:], len(x))
+    merged = f[:, first].copy()
+    for r in np.flatnonzero(ends - first > 1):
+        for c in range(f.shape[0]):
+            v = ties(f[c, first[r]:ends[r]])
+            try:
+                v = float(np.asarray(v, np.float64).reshape(()))
+            except (TypeError, ValueError):
+                v = np.nan
+            if np.isnan(v):
+                raise ValueError(
+                    f"ties must give one number for each run of equal xp, not "
+                    f"{ties(f[c, first[r]:ends[r]])!r} (at xp = {x[first[r]]!r})")
+            merged[c, r] = v
+    return x[first], merged
+
+
+def _table(xp, fp, axis, own=False, order=1, rules=(0, 0, np.nan, np.nan), ties="raise",
+           nan_policy="propagate"):
+    """The checked table: (the engine's prepared table, xp's kind, the
+    shape of one point's columns, xp as float64 and fp as (columns, n)
+    float64); with `own`, of arrays of
+    its own that nothing else can change."""
     x, kind = _abscissas(xp, "xp")
     if x.ndim != 1:
         raise ValueError(f"xp must be 1-D, not of shape {x.shape}")
@@ -139,7 +196,8 @@ def _table(xp, fp, axis, own=False):
         raise TypeError(f"fp must hold real numbers, not {f.dtype}")
     if f.ndim == 0:
         raise ValueError("fp must have at least 1 dimension, not 0")
-    axis = _whole(axis, "axis")
+    if type(axis) is not int:
+        axis = _whole(axis, "axis")
     if not -f.ndim <= axis < f.ndim:
         raise ValueError(f"axis {axis} is out of range for fp of {f.ndim} dimensions")
     axis %= f.ndim
@@ -148,61 +206,74 @@ def _table(xp, fp, axis, own=False):
         raise ValueError(
             f"fp must have len(xp) = {n} values along axis {axis}, not {f.shape[axis]}")
     columns = f.shape[:axis] + f.shape[axis + 1:]
-    f = np.moveaxis(f, axis, -1).reshape(math.prod(columns), n)
+    if columns:
+        f = np.moveaxis(f, axis, -1).reshape(math.prod(columns), n)
+    else:
+        f = f.reshape(1, n)
+    if nan_policy != "propagate":
+        if nan_policy not in _NAN_POLICIES:
+            raise ValueError(f"nan_policy must be 'propagate', 'raise' or 'omit', not "
+                             f"{nan_policy!r}")
+        holes = np.isnan(x) | np.isnan(f).any(axis=0)
+        if nan_policy == "omit":
+            x, f = x[~holes], f[:, ~holes]
+        elif holes.any():
+            i = int(np.argmax(holes))
+            raise ValueError(f"xp and fp must not hold NaN where nan_policy='raise': knot {i} "
+                             f"has xp = {_shown(x[i], kind)}")
+    if ties != "raise":
+        if not callable(ties):
+            raise TypeError(f"ties must be 'raise' or a function such as numpy.mean, not "
+                            f"{ties!r}")
+        if np.isfinite(x).all():
+            x, f = _merge_ties(x, f, ties)
     f, x = (np.array(a, np.float64, order="C") if own else np.ascontiguousarray(a, np.float64)
             for a in (f, x))
-    i = _engine.check_table(x)
-    if i >= 0:
+    if own:
+        f.flags.writeable = x.flags.writeable = False
+    state = _engine.prepare(x, f, columns or None, order, *rules)
+    if type(state) is int:
+        i = state
+        n = x.shape[0]
         if not np.isfinite(x[i]):
             raise ValueError(f"xp must be finite: xp[{i}] is {_shown(x[i], kind)}")
         way = "increasing" if x[-1] > x[0] else "decreasing"
+        hint = "; ties=numpy.mean merges each run of equal xp" if x[i] == x[i - 1] else ""
         raise ValueError(
             f"xp must be strictly increasing or decreasing: it is {way} from xp[0] to "
             f"xp[{n - 1}] but xp[{i - 1}] = {_shown(x[i - 1], kind)}, "
-            f"xp[{i}] = {_shown(x[i], kind)}")
-    return x, kind, f, columns
+            f"xp[{i}] = {_shown(x[i], kind)}{hint}")
+    return state, kind, columns, x, f
 
 
-def _evaluate(table, x, order, deriv, rules, estimate):
-    xp, kind, fp, columns = table
-    # The common arguments take no step they do not need: a call of one
-    # point costs little beyond the engine's.
-    if type(x) is np.ndarray and x.dtype == np.float64 and kind is None:
-        points = x
-    else:
-        points, points_kind = _abscissas(x, "x")
-        _same_kind(kind, points_kind)
-    if type(deriv) is not int or not 0 <= deriv <= 9:
-        deriv = _whole(deriv, "deriv", 0, 9)
-    if estimate is not False and estimate is not True:
-        estimate = _flag(estimate, "estimate")
-    shape = points.shape
-    values, estimates, refusal = _engine.interpolate(
-        xp, fp, points.reshape(-1), order, deriv, *rules, estimate)
-    if refusal is not None:
-        code, point, message = refusal
-        raise RefusedError(_engine.codes.get(code, str(code)), point if point >= 0 else None,
-                           message)
-
-    def shaped(v):
-        # (columns, points) to the points' shape followed by the columns'.
-        if not columns:
-            return v[0, 0] if not shape else v.reshape(shape)
-        v = v.T.reshape(shape + columns)
-        return v[()] if v.ndim == 0 else v
-
-    return (shaped(values), shaped(estimates)) if estimate else shaped(values)
+def _evaluate(table, x, deriv, estimate, threads):
+    state, kind = table[0], table[1]
+    if kind is None:
+        # A float or a float64 array, as they are: a call of one point costs
+        # little beyond the engine's.
+        r = _engine.call(state, x, deriv, estimate, threads)
+        if r is not NotImplemented:
+            return r
+    points, points_kind = _abscissas(x, "x")
+    _same_kind(kind, points_kind)
+    deriv = _whole(deriv, "deriv", 0, 9)
+    estimate = _flag(estimate, "estimate")
+    threads = _threads(threads)
+    return _engine.call(state, points, deriv, estimate, threads)
 
 
 def _order(order):
     # The engine refuses an order outside 0 to 9, once it is a C int.
+    if type(order) is int and 0 <= order <= 9:
+        return order
     order = _whole(order, "order")
     if not -2**31 <= order < 2**31:
         raise ValueError(f"order must be from 0 to 9, not {order}")
     return order
 
 
-def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis=0):
+def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis=0,
+           ties="raise", nan_policy="propagate", threads=1):
     """Interpolate a table at points with the polynomial through the knots
     around each.
 
@@ -233,7 +304,7 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
         0 for values, 1 to 9 for that derivative of each point's polynomial.
     outside : str, float or (left, right), default "raise"
         What a point beyond the table gives: ``"raise"`` (a `RefusedError`
-        before any work), ``"nan"``, ``"nearest"`` (the end knot's ordinate),
+        and no result), ``"nan"``, ``"nearest"`` (the end knot's ordinate),
         ``"extrapolate"`` (the end window's polynomial) or a number (a
         constant). A pair gives the rule below the smaller end of `xp`, then
         the one above the larger. A derivative is 0 where the rule is
@@ -245,6 +316,26 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
         ``"extrapolate"``).
     axis : int, default 0
         The axis of `fp` along which the knots lie.
+    ties : "raise" or callable, default "raise"
+        ``"raise"`` refuses a table whose abscissas are not strictly
+        monotonic. A function of a 1-D array, such as `numpy.mean`, merges
+        each run of equal abscissas into one knot whose ordinate is that
+        function of the run's ordinates, column by column; a table that is
+        not monotonic is first sorted into increasing `xp` (a stable sort),
+        and one already strictly monotonic is left as it is.
+    nan_policy : {"propagate", "raise", "omit"}, default "propagate"
+        NaN in the table: ``"propagate"`` lets a NaN ordinate give NaN
+        wherever its knot is in a window (a NaN abscissa is refused in any
+        case), ``"raise"`` refuses NaN in `xp` and `fp` alike, ``"omit"``
+        drops every knot whose abscissa or any ordinate is NaN, before
+        anything else.
+    threads : int, default 1
+        The threads a large batch is split over (a batch of 65536 points or
+        fewer runs on one); negative counts back from the processors this
+        process may use, -1 being all of them. The results are the same bits
+        for every count. 1 by default, as numpy's functions use one: a
+        program that already runs its own threads or processes (a thread
+        pool, Dask) would otherwise run more threads than the machine has.
 
     Returns
     -------
@@ -256,6 +347,9 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
 
     Raises
     ------
+    KeyboardInterrupt
+        Ctrl-C during a long call: it is seen between ranges of 65536
+        points, and the call returns nothing.
     RefusedError
         A point beyond the table where the rule is ``"raise"``, a point at
         which two knots of its window cannot be told apart, a table of
@@ -290,10 +384,29 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
     array([[ 6.5, 17.5]])
     >>> estimates
     array([[2.5, 9.5]])
+
+    A table with repeated or unsorted abscissas, merged as numpy.mean says:
+
+    >>> nevtabd.interp(1.5, [2.0, 1.0, 2.0], [5.0, 1.0, 7.0], ties=np.mean)
+    3.5
     """
-    order = _order(order)
-    table = _table(xp, fp, axis)
-    return _evaluate(table, x, order, deriv, _outside(outside), estimate)
+    # One column of float64 arrays with the default table options goes to
+    # the engine's checks without a step here: a call of one point costs
+    # little more than numpy.interp's.
+    if (type(xp) is np.ndarray and type(fp) is np.ndarray and xp.dtype == _FLOAT
+            and fp.dtype == _FLOAT and xp.ndim == 1 and xp.shape == fp.shape
+            and type(order) is int and 0 <= order <= 9 and type(axis) is int and axis == 0
+            and type(ties) is str and ties == "raise"
+            and type(nan_policy) is str and nan_policy == "propagate"):
+        rules = _RAISE if type(outside) is str and outside == "raise" else _outside(outside)
+        state = _engine.prepare(xp, fp, None, order, *rules)
+        if type(state) is not int:
+            r = _call(state, x, deriv, estimate, threads)
+            if r is not NotImplemented:
+                return r
+            return _evaluate((state, None, (), xp, fp), x, deriv, estimate, threads)
+    table = _table(xp, fp, axis, False, _order(order), _outside(outside), ties, nan_policy)
+    return _evaluate(table, x, deriv, estimate, threads)
 
 
 class Interpolator:
@@ -304,7 +417,7 @@ class Interpolator:
 
     Parameters
     ----------
-    xp, fp, order, outside, axis
+    xp, fp, order, outside, axis, ties, nan_policy
         As for `interp`.
 
     Examples
@@ -322,16 +435,15 @@ class Interpolator:
     (array([1.73325, 3.30371]), array([-0.00072,  0.10151]))
     """
 
-    def __init__(self, xp, fp, order=1, *, outside="raise", axis=0):
-        order = _order(order)
+    def __init__(self, xp, fp, order=1, *, outside="raise", axis=0, ties="raise",
+                 nan_policy="propagate"):
+        self._order = _order(order)
+        self._table = _table(xp, fp, axis, True, self._order, _outside(outside), ties,
+                             nan_policy)
+        self._state, self._kind = self._table[:2]
         self._rules = _outside(outside)
-        self._table = _table(xp, fp, axis, own=True)
-        xp_, kind, fp_, columns = self._table
         # Refuses a short table or a bad order now rather than at each call.
-        _evaluate(self._table, np.empty(0, kind or np.float64), order, 0, self._rules, False)
-        self._order = order
-        for a in (xp_, fp_):
-            a.flags.writeable = False
+        _evaluate(self._table, np.empty(0, self._kind or np.float64), 0, False, 1)
         self._shown_outside = outside if isinstance(outside, (tuple, list)) else (outside,) * 2
 
     @property
@@ -339,12 +451,12 @@ class Interpolator:
         """The polynomials' degree."""
         return self._order
 
-    def __call__(self, x, deriv=0, estimate=False):
+    def __call__(self, x, deriv=0, estimate=False, *, threads=1):
         """Interpolate the table at points.
 
         Parameters
         ----------
-        x, deriv, estimate
+        x, deriv, estimate, threads
             As for `interp`.
 
         Returns
@@ -353,10 +465,32 @@ class Interpolator:
             As `interp` returns them, and with ``estimate=True`` the
             estimates too.
         """
-        return _evaluate(self._table, x, self._order, deriv, self._rules, estimate)
+        if self._kind is None:
+            r = _call(self._state, x, deriv, estimate, threads)
+            if r is not NotImplemented:
+                return r
+        return _evaluate(self._table, x, deriv, estimate, threads)
+
+    def __reduce__(self):
+        # The engine's table is not an object pickle knows: sent to another
+        # process (a Dask worker), the table is made there again.
+        _, kind, columns, xp, fp = self._table
+        return (_rebuilt, (xp, fp, kind, columns, self._order, self._rules,
+                           self._shown_outside))
 
     def __repr__(self):
-        xp, kind, _, columns = self._table
+        _, kind, columns, xp, _ = self._table
         return (f"Interpolator(order={self._order}, knots={xp.shape[0]} from "
                 f"{_shown(xp[0], kind)} to {_shown(xp[-1], kind)}, columns={columns}, "
                 f"outside={tuple(self._shown_outside)!r})")
+
+
+def _rebuilt(xp, fp, kind, columns, order, rules, shown_outside):
+    f = Interpolator.__new__(Interpolator)
+    xp, fp = np.array(xp, np.float64), np.array(fp, np.float64)
+    xp.flags.writeable = fp.flags.writeable = False
+    state = _engine.prepare(xp, fp, columns or None, order, *rules)
+    f._table = (state, kind, columns, xp, fp)
+    f._state, f._kind, f._order, f._rules = state, kind, order, rules
+    f._shown_outside = shown_outside
+    return f

@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 
 import nevtabd
-from conftest import assert_same_bits
+from conftest import REPOSITORY, assert_same_bits
 
 RULES = ["raise", "nan", "nearest", "extrapolate", -2.5]
 
@@ -39,6 +39,15 @@ def make_cases():
             x = np.append(x, [hi + 1e300])
             outside = ("extrapolate", "extrapolate")
         cases.append((xp, fp, x, order, int(rng.integers(0, 10)) if k % 4 == 3 else 0, outside))
+    # The worked cases of tests/data/golden.tsv that the packages take.
+    path = REPOSITORY / "tests" / "data" / "golden.tsv"
+    lines = [line.split("\t") for line in path.read_text().splitlines()
+             if line and not line.startswith("#")]
+    for row in lines[1:]:
+        c = dict(zip(lines[0], row))
+        if c["routine"] == "nevtab" and c["package"] == "yes":
+            xp, fp, x = (np.array([float(v) for v in c[k].split()]) for k in ("x", "y", "at"))
+            cases.append((xp, fp[:, None], x, int(c["arg"]), 0, ("raise", "raise")))
     return cases
 
 
@@ -185,3 +194,36 @@ def test_the_r_package_gives_the_same_bits(tmp_path):
         for got, text in ((mine[1], values), (mine[2], estimates)):
             want = np.array([from_r(w) for w in text.split()]).reshape(shape, order="F")
             assert_same_bits(got, want)
+
+
+def test_ties_and_nan_pairs_as_the_r_package_merges_them(tmp_path):
+    # R's ties = max, na.rm = TRUE against ties=max, nan_policy="omit": the
+    # same table, so the same bits. (R's mean rounds through long double.)
+    if not shutil.which("Rscript"):
+        pytest.skip("R is not installed")
+    rng = np.random.default_rng(31)
+    cases = []
+    for k in range(12):
+        n = int(rng.integers(6, 30))
+        xp = rng.integers(0, n // 2 + 3, n).astype(float)
+        fp = rng.normal(size=(n, int(rng.integers(1, 3))))
+        xp[rng.integers(0, n)] = np.nan
+        fp[rng.integers(0, n), 0] = np.nan
+        x = rng.uniform(-1.0, n // 2 + 4, 20)
+        cases.append((xp, fp, x, k % 4, "min" if k % 2 else "max"))
+    lines = ["suppressMessages(library(nevtabd))",
+             'show <- function(v) paste(sprintf("%a", as.vector(v)), collapse = " ")']
+    for xp, fp, x, order, ties in cases:
+        lines.append(
+            f"cat(show(nevtab({r_vector(xp)}, matrix({r_vector(fp)}, {fp.shape[0]}), "
+            f"{r_vector(x)}, order = {order}, ties = {ties}, na.rm = TRUE, "
+            'outside = "extrapolate")), "\\n", sep = "")')
+    program = tmp_path / "ties.R"
+    program.write_text("\n".join(lines) + "\n")
+    out = subprocess.run(["Rscript", str(program)], capture_output=True, text=True, timeout=120)
+    assert out.returncode == 0, out.stderr
+    for (xp, fp, x, order, ties), line in zip(cases, out.stdout.splitlines(), strict=True):
+        got = nevtabd.interp(x, xp, fp, order, ties={"min": np.min, "max": np.max}[ties],
+                             nan_policy="omit", outside="extrapolate")
+        want = np.array([from_r(w) for w in line.split()]).reshape(got.shape, order="F")
+        assert_same_bits(got, want)

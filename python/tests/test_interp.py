@@ -1,6 +1,8 @@
 """The interface: worked cases, the rules beyond the table, columns, shapes,
 times, and every kind of wrong argument."""
 
+import pickle
+
 import numpy as np
 import pytest
 
@@ -159,6 +161,13 @@ def test_interpolator_checks_once_and_owns_its_table():
     assert xp.flags.writeable
     assert_same_bits(f([2.5, 6.0]), nevtabd.interp([2.5, 6.0], XP, FP, 2, outside="extrapolate"))
     assert f.order == 2
+    # Pickled (to a worker process), it is the same function.
+    days = np.array(["2024-01-01", "2024-01-11", "2024-01-31"], "datetime64[D]")
+    for g, x in [(f, [2.5, 6.0]), (nevtabd.Interpolator(days, np.eye(3), 2, outside=(0, "nan")),
+                                   np.array(["2023-12-01", "2024-01-06", "2024-02-06"], days.dtype))]:
+        h = pickle.loads(pickle.dumps(g))
+        assert_same_bits(h(x), g(x))
+        assert repr(h) == repr(g)
     with pytest.raises(nevtabd.RefusedError) as e:
         nevtabd.Interpolator(XP, FP, 5)
     assert e.value.code == "WINDOW_TOO_BIG" and e.value.point is None
@@ -170,6 +179,67 @@ def test_points_too_close_to_tell_apart():
         nevtabd.interp([6.0, 1e300], XP, FP, 2, outside="extrapolate")
     assert (e.value.code, e.value.point) == ("DUPLICATE_POINTS", 1)
     assert "too far from the table" in e.value.message
+
+
+def test_ties_merge_runs_of_equal_abscissas():
+    x = np.array([0.5, 1.0, 1.7, 2.0, 2.9])
+    # Unsorted, with runs: sorted (stably) into increasing xp, then merged.
+    xp = np.array([3.0, 1.0, 2.0, 1.0, 3.0, 0.0])
+    fp = np.stack([np.array([5.0, 1.0, 2.0, 4.0, 6.0, 0.0]), np.arange(6.0)], axis=1)
+    merged = np.array([[0.0, 5.0], [2.5, 2.0], [2.0, 2.0], [5.5, 2.0]])
+    for order in (1, 3):
+        assert_same_bits(nevtabd.interp(x, xp, fp, order, ties=np.mean),
+                         nevtabd.interp(x, [0.0, 1.0, 2.0, 3.0], merged, order))
+    # The function sees one column's run at a time, in the table's order.
+    first = nevtabd.Interpolator(xp, fp, 1, ties=lambda run: run[0])
+    assert_same_bits(first([1.0, 3.0]), [[1.0, 1.0], [5.0, 0.0]])
+    # Monotonic with runs keeps its direction; strictly monotonic is left
+    # as it is.
+    assert_same_bits(nevtabd.interp(x, [3.0, 2.0, 2.0, 1.0, 0.0], [9.0, 4.0, 6.0, 1.0, 0.0], 3,
+                                    ties=max),
+                     nevtabd.interp(x, [3.0, 2.0, 1.0, 0.0], [9.0, 6.0, 1.0, 0.0], 3))
+    assert_same_bits(nevtabd.interp(x, XP[::-1], FP[::-1], 2, ties=np.mean, outside="nan"),
+                     nevtabd.interp(x, XP[::-1], FP[::-1], 2, outside="nan"))
+    for bad in (lambda run: run, lambda run: "a", lambda run: np.nan):
+        with pytest.raises(ValueError, match=r"ties must give one number .*\(at xp = 1.0\)"):
+            nevtabd.interp(x, xp, fp, ties=bad)
+    with pytest.raises(TypeError, match="ties must be 'raise' or a function"):
+        nevtabd.interp(x, xp, fp, ties="mean")
+    with pytest.raises(ValueError, match="ties=numpy.mean merges"):
+        nevtabd.interp(x, [1.0, 2.0, 2.0], [1.0, 2.0, 3.0])
+    # The table's own checks still hold after merging.
+    with pytest.raises(ValueError, match="finite"):
+        nevtabd.interp(x, [1.0, np.nan, 1.0], [1.0, 2.0, 3.0], ties=np.mean)
+    with pytest.raises(nevtabd.RefusedError, match="") as e:
+        nevtabd.interp(x, [1.0, 1.0, 1.0], [1.0, 2.0, 3.0], ties=np.mean)
+    assert e.value.code == "SHORT_TABLE"
+
+
+def test_nan_policy():
+    xp = np.array([1.0, 2.0, np.nan, 3.0, 4.0, 5.0])
+    fp = np.stack([np.array([1.0, 4.0, 7.0, 9.0, 16.0, 25.0]),
+                   np.array([1.0, 2.0, 3.0, 4.0, np.nan, 6.0])], axis=1)
+    x = np.array([1.5, 2.5, 4.5])
+    # omit: every knot with a NaN in xp or in any column goes.
+    keep = [0, 1, 3, 5]
+    assert_same_bits(nevtabd.interp(x, xp, fp, 2, nan_policy="omit"),
+                     nevtabd.interp(x, xp[keep], fp[keep], 2))
+    days = np.array(["2024-01-01", "NaT", "2024-01-03"], "datetime64[D]")
+    assert nevtabd.interp(np.datetime64("2024-01-02"), days, [0.0, 5.0, 2.0],
+                          nan_policy="omit") == 1.0
+    # propagate (numpy's way): NaN where a NaN ordinate is in the window.
+    got = nevtabd.interp(x, xp[keep], fp[keep], 1)
+    assert_same_bits(got, nevtabd.interp(x, xp[keep], fp[keep], 1, nan_policy="propagate"))
+    propagated = nevtabd.interp(x, [1.0, 2.0, 3.0, 4.0, 5.0], [1.0, np.nan, 9.0, 16.0, 25.0])
+    assert_same_bits(propagated, [np.nan, np.nan, 20.5])
+    for wrong_xp, wrong_fp, words in [(xp, fp, "knot 2 has xp = nan"),
+                                      (XP, [1.0, 4.0, np.nan, 16.0, 25.0], "knot 2 has xp = 3.0")]:
+        with pytest.raises(ValueError, match=f"nan_policy='raise': {words}"):
+            nevtabd.interp(x, wrong_xp, wrong_fp, nan_policy="raise")
+    with pytest.raises(ValueError, match="finite"):
+        nevtabd.interp(x, xp, fp)
+    with pytest.raises(ValueError, match="nan_policy must be"):
+        nevtabd.Interpolator(XP, FP, nan_policy="skip")
 
 
 @pytest.mark.parametrize("call, error, words", [
@@ -197,6 +267,7 @@ def test_points_too_close_to_tell_apart():
     (lambda: nevtabd.interp(2, [1, 2, 2], [0] * 3), ValueError, "strictly"),
     (lambda: nevtabd.interp(2, [1, np.nan, 3], [0] * 3), ValueError, r"finite: xp\[1\] is nan"),
     (lambda: nevtabd.interp(2, [1, 2, np.inf], [0] * 3), ValueError, "finite"),
+    (lambda: nevtabd.interp(2, [3, -np.inf, 1], [0] * 3), ValueError, r"xp\[1\] is -inf"),
 ])
 def test_wrong_arguments(call, error, words):
     with pytest.raises(error, match=words):
@@ -215,18 +286,32 @@ def test_tables_the_engine_refuses(xp, order, code):
 
 def test_the_engine_checks_what_it_is_given():
     from nevtabd import _engine
-    table, column, points = XP, FP[None, :], np.array([2.5])
-    good = (table, column, points, 1, 0, 0, 0, 0.0, 0.0, False)
-    assert_same_bits(_engine.interpolate(*good)[0], [[6.5]])
-    for k, wrong, error in [(0, table.astype(np.float32), TypeError), (1, FP, ValueError),
-                            (1, column[:, :4], ValueError), (2, [2.5], TypeError),
-                            (0, table[None], ValueError), (5, 7, None), (4, 10, None)]:
+    good = (XP, FP[None, :], None, 1, 0, 0, 0.0, 0.0)
+    state = _engine.prepare(*good)
+    assert_same_bits(_engine.call(state, np.array([2.5]), 0, False, 1), [6.5])
+    for k, wrong, error in [(0, XP.astype(np.float32), TypeError), (0, XP[None], ValueError),
+                            (1, FP[:4], ValueError), (1, FP[None, :4], ValueError),
+                            (1, FP[None, None], ValueError),
+                            (2, (2,), ValueError), (2, (-1, -1), ValueError), (2, 5, ValueError)]:
         args = list(good)
         args[k] = wrong
-        if error is None:  # the engine's own refusal: an unknown rule or derivative
-            assert _engine.interpolate(*args)[2][0] == 95
-        else:
-            with pytest.raises(error):
-                _engine.interpolate(*args)
+        with pytest.raises(error):
+            _engine.prepare(*args)
+    # A table it cannot take comes back as the first index that says so.
+    assert _engine.prepare(np.array([1.0, 2.0, 2.0]), np.zeros((1, 3)), None, 1, 0, 0, 0.0,
+                           0.0) == 2
+    # What it does not take as it is goes back to the Python layer, which
+    # checks and converts it.
+    for x, deriv, estimate, threads in [([2.5], 0, False, 1), (XP.astype(np.float32), 0, False, 1),
+                                        (2.5, 10, False, 1), (2.5, True, False, 1),
+                                        (2.5, 0, 1, 1), (2.5, 0, False, 0),
+                                        (2.5, 0, False, 2**70)]:
+        assert _engine.call(state, x, deriv, estimate, threads) is NotImplemented
+    with pytest.raises(ValueError):
+        _engine.call(XP, 2.5, 0, False, 1)  # not a prepared table
     with pytest.raises(TypeError):
-        _engine.check_table([1.0, 2.0])
+        _engine.call(state, 2.5)
+    # An unknown rule is the engine's own refusal.
+    with pytest.raises(nevtabd.RefusedError) as e:
+        _engine.call(_engine.prepare(XP, FP[None, :], None, 1, 7, 0, 0.0, 0.0), 0.0, 0, False, 1)
+    assert e.value.code == "BAD_ARGUMENT"

@@ -3,6 +3,8 @@ whatever the batch, the call or the thread it comes in."""
 
 import concurrent.futures
 import doctest
+import subprocess
+import sys
 import threading
 import time
 
@@ -127,3 +129,73 @@ def test_the_docstrings_examples():
     for module in (nevtabd, nevtabd._interface):
         failed, tried = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
         assert tried and not failed
+
+
+def test_every_thread_count_gives_the_bits_of_one_thread():
+    # Ranges of 65536 points: the batch spans four, the last one short.
+    rng = np.random.default_rng(7)
+    xp = np.cumsum(rng.uniform(0.1, 1.0, 3000))
+    fp = np.stack([np.sin(xp), np.cos(xp) * 1e3], axis=1)
+    x = rng.uniform(xp[0] - 50, xp[-1] + 50, 3 * 65536 + 1234)
+    x[::977] = rng.choice(xp, len(x[::977]))
+    x[5] = np.nan
+    for order, deriv, outside in [(0, 0, ("nearest", "nan")), (3, 1, ("extrapolate", -7.5)),
+                                  (9, 2, "extrapolate"), (1, 0, (2.5, "nearest"))]:
+        f = nevtabd.Interpolator(xp, fp, order, outside=outside)
+        # Pieces that no range boundary lines up with.
+        pieces = [f(p, deriv, estimate=True) for p in np.array_split(x, 7)]
+        want = [np.concatenate([p[k] for p in pieces]) for k in range(2)]
+        for threads in (1, 2, 3, 8, -1):
+            got = f(x, deriv, estimate=True, threads=threads)
+            for k in range(2):
+                assert_same_bits(got[k], want[k])
+            # A column alone, through interp.
+            assert_same_bits(nevtabd.interp(x, xp, fp[:, 1], order, deriv=deriv,
+                                            outside=outside, threads=threads), want[0][:, 1])
+
+
+def test_threads_refuse_the_first_refused_point():
+    xp = np.arange(100.0)
+    x = np.linspace(0.0, 99.0, 4 * 65536)
+    x[[65536 + 9, 3 * 65536 + 1]] = 150.0
+    x[65536 + 7] = -1.0
+    for threads in (1, 2, 4):
+        with pytest.raises(nevtabd.RefusedError) as e:
+            nevtabd.interp(x, xp, xp, 3, threads=threads)
+        assert (e.value.code, e.value.point) == ("OUT_OF_RANGE", 65536 + 7)
+        assert e.value.message.startswith(f"x0[{65536 + 8}] = -1 ")
+
+
+@pytest.mark.parametrize("threads, error, words", [
+    (0, ValueError, "threads must not be 0"), (1.0, TypeError, "threads must be an integer"),
+    (True, TypeError, "threads must be an integer"), ("2", TypeError, "threads must be"),
+])
+def test_wrong_threads(threads, error, words):
+    with pytest.raises(error, match=words):
+        nevtabd.interp(2.0, [1, 2, 3], [1, 2, 3], threads=threads)
+    assert nevtabd.interp(2.0, [1, 2, 3], [1, 2, 3], threads=-10**6) == 2.0
+
+
+INTERRUPTED = """
+import os, signal, threading
+import numpy as np
+import nevtabd
+rng = np.random.default_rng(0)
+xp = np.cumsum(rng.uniform(0.1, 1.0, 100_000))
+f = nevtabd.Interpolator(xp, np.sin(xp), 9)
+x = rng.uniform(xp[0], xp[-1], 8_000_000)
+threading.Timer(0.02, os.kill, (os.getpid(), signal.SIGINT)).start()
+try:
+    f(x, 3, estimate=True, threads={threads})
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted")
+"""
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_ctrl_c_stops_a_long_call(threads):
+    out = subprocess.run([sys.executable, "-c", INTERRUPTED.format(threads=threads)],
+                         capture_output=True, text=True, timeout=120)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == ["interrupted"]
