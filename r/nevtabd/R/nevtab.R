@@ -21,6 +21,27 @@ need_numeric <- function(v, name, call, most = max_count) {
         refuse(call, "%s has more than %d elements", name, max_count)
 }
 
+## A classed number other than a date or time (bit64's integer64, a class
+## with its own as.double method) as the plain doubles its class says it
+## is, through as.double()'s dispatch; its dimensions kept. integer64 holds
+## its integers' bits in a double vector: without its method loaded,
+## as.double() would give those bits, so it is refused.
+plain_numbers <- function(v, name, call) {
+    if (!is.object(v) || !is.numeric(v) || is.factor(v) || !is.null(time_kind(v))) return(v)
+    d <- as.double(v)
+    if (inherits(v, "integer64") && identical(d, as.double(unclass(v))) && any(d != 0))
+        refuse(call, "%s is of class integer64, and its as.double() method is not loaded: %s",
+               name, "load bit64 (library(bit64)) or give as.double(x) yourself")
+    if (!is.double(d) || length(d) != length(v))
+        refuse(call, "%s of class %s: as.double() gives no number for each element",
+               name, class(v)[1L])
+    if (!is.null(dim(v))) {
+        dim(d) <- dim(v)
+        dimnames(d) <- dimnames(v)
+    }
+    d
+}
+
 ## Abscissas may be dates or times, compared as the numbers they are made
 ## of, as approx() compares them. A kind is NULL for plain numbers, else
 ## what it takes to show a number as the caller's class again.
@@ -51,6 +72,7 @@ show_x <- function(v, kind) {
 ## points of any kind as their numbers), `most` their largest count.
 abscissa_numbers <- function(v, name, call, table = NULL, most = max_count) {
     if (is.numeric(v)) {
+        v <- plain_numbers(v, name, call)
         if (length(v) > most)
             refuse(call, "%s has more than %d elements", name, max_count)
         return(as_real(v))
@@ -317,6 +339,7 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
         kind <- time_kind(x)
         x <- abscissa_numbers(x, "x", call)
     }
+    if (is.object(y)) y <- plain_numbers(y, "y", call)
     ## Primitives only on the common path: a closure call costs as much as
     ## a small table's checks.
     if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm) || na.rm) {
@@ -364,7 +387,20 @@ need_flag <- function(v, name, call) {
 
 ## Values at x0 of a table from make_table, with their estimates if `error`;
 ## the deriv-th derivatives of both where deriv >= 1.
-evaluate_table <- function(tab, x0, error, deriv, call) {
+## The threads of a call: one unless the caller says more (the
+## nevtabd.threads option, or threads =). Calls are often made inside
+## workers that share the cores already (parallel, future), where more
+## threads by default would oversubscribe them; every count gives the same
+## bits.
+check_threads <- function(threads, call) {
+    if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) ||
+        threads != trunc(threads) || threads < 1 || threads > 1024)
+        refuse(call, "threads must be a single whole number from 1 to 1024, not %s",
+               paste(deparse(threads), collapse = " "))
+    as.integer(threads)
+}
+
+evaluate_table <- function(tab, x0, error, deriv, call, threads = 1L) {
     if (!is.double(x0) || is.object(x0))
         x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind, most = Inf)
     need_flag(error, "error", call)
@@ -377,8 +413,10 @@ evaluate_table <- function(tab, x0, error, deriv, call) {
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
+    if (!identical(threads, 1L)) threads <- check_threads(threads, call)
     r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, tab$constants,
-               error, deriv)
+               error, deriv, threads)
+    if (is.null(r)) interrupted(call)
     if (!is.null(.subset2(r, "code"))) refuse_engine(r, tab, x0, call)
     v <- r[[1L]]
     shape <- function(v) {
@@ -391,10 +429,23 @@ evaluate_table <- function(tab, x0, error, deriv, call) {
     if (error) list(y = shape(v), dy = shape(r[[2L]])) else shape(v)
 }
 
+## An interrupt seen between two ranges of a call split over threads: the
+## compiled code has let go of its unfinished result and the interrupt was
+## taken there, so it is signalled again here, as the condition an
+## interrupt is (tryCatch(interrupt = ) sees it), then ends the call.
+interrupted <- function(call) {
+    cond <- structure(class = c("interrupt", "condition"),
+                      list(message = "nevtabd: interrupted", call = call))
+    signalCondition(cond)
+    stop(simpleError("interrupted: the call gave no result", call))
+}
+
 nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE,
-                   ties = "error", na.rm = FALSE, deriv = 0) {
+                   ties = "error", na.rm = FALSE, deriv = 0,
+                   threads = getOption("nevtabd.threads", 1L)) {
     call <- sys.call()
-    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, deriv, call)
+    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, deriv, call,
+                   threads)
 }
 
 nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
@@ -406,7 +457,8 @@ nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm 
 ## The made function's environment holds the table as approxfun()'s does
 ## (x, y, order, outside), and the checked form the calls use.
 table_function <- function(x, y, order, outside, tab) {
-    f <- function(x0, error = FALSE, deriv = 0) evaluate_table(tab, x0, error, deriv, sys.call())
+    f <- function(x0, error = FALSE, deriv = 0, threads = getOption("nevtabd.threads", 1L))
+        evaluate_table(tab, x0, error, deriv, sys.call(), threads)
     class(f) <- c("nevtabfun", "function")
     f
 }
@@ -434,6 +486,8 @@ print.nevtabfun <- function(x, ...) {
 
 huntf <- function(xx, x, guess = 0L) {
     call <- sys.call()
+    xx <- plain_numbers(xx, "xx", call)
+    x <- plain_numbers(x, "x", call)
     need_numeric(xx, "xx", call)
     need_numeric(x, "x", call)
     check_whole(guess, "guess", -max_count, max_count, call)
@@ -449,6 +503,9 @@ huntf <- function(xx, x, guess = 0L) {
 
 polint <- function(xa, ya, x) {
     call <- sys.call()
+    xa <- plain_numbers(xa, "xa", call)
+    ya <- plain_numbers(ya, "ya", call)
+    x <- plain_numbers(x, "x", call)
     check_abscissas(xa, ya, "xa", "ya", call, monotonic = FALSE)
     n <- length(xa)
     if (n < 1L || n > 10L)
