@@ -186,9 +186,12 @@ strictly_monotonic <- function(x)
 
 check_whole <- function(v, name, lo, hi, call) {
     if (!is.numeric(v) || length(v) != 1L || is.na(v) || v != trunc(v) || v < lo || v > hi)
-        refuse(call, "%s must be a single whole number from %s to %s", name,
-               format(lo), format(hi))
+        refuse(call, "%s must be a single whole number from %s to %s, not %s", name,
+               format(lo), format(hi), given(v))
 }
+
+## What was given, every digit of a number shown (1 + 1e-15 is not 1).
+given <- function(v) paste(deparse(v, control = "digits17"), collapse = " ")
 
 as_real <- function(v) if (is.double(v)) v else as.double(v)
 
@@ -247,12 +250,18 @@ parse_outside <- function(outside, call) {
     if (is.character(outside) && length(outside) %in% 1:2 && !anyNA(outside)) {
         i <- pmatch(outside, outside_rules, duplicates.ok = TRUE)
         if (!anyNA(i)) return(rule_pairs[[i[1L]]][[i[length(i)]]])
+        for (v in outside)
+            if (sum(startsWith(outside_rules, v)) > 1L)
+                refuse(call, "outside = \"%s\" is ambiguous: it begins %s", v,
+                       paste0("\"", outside_rules[startsWith(outside_rules, v)], "\"",
+                              collapse = " and "))
     } else if (length(outside) %in% 1:2 && (is.list(outside) || is.numeric(outside))) {
-        ends <- lapply(seq_along(outside), function(k) one_end(outside[[k]]))
+        ends <- lapply(seq_along(outside), function(k) one_end(outside[[k]], is.list(outside)))
         if (!any(vapply(ends, is.null, NA))) {
             ends <- rep_len(ends, 2L)
             value <- c(ends[[1L]]$value, ends[[2L]]$value)
-            if (all(is.na(value))) return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
+            if (ends[[1L]]$rule != 4L && ends[[2L]]$rule != 4L)
+                return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
             return(list(rules = c(ends[[1L]]$rule, ends[[2L]]$rule), value = value,
                         shown = list(ends[[1L]]$shown, ends[[2L]]$shown)))
         }
@@ -271,8 +280,11 @@ rule_pairs <- lapply(1:4, function(lo) {
 })
 names(rule_pairs) <- outside_rules
 
-## One end's rule, or its number; NULL if it is neither.
-one_end <- function(v) {
+## One end's rule, or its number; NULL if it is neither. In a list, NA is
+## the natural yleft or yright of approx(), the rule "NA".
+one_end <- function(v, listed) {
+    if (listed && length(v) == 1L && (is.logical(v) || is.numeric(v)) && is.na(v))
+        return(list(rule = 1L, value = NA_real_, shown = "NA"))
     if (length(v) != 1L || is.na(v)) return(NULL)
     if (is.character(v)) {
         i <- pmatch(v, outside_rules)
@@ -282,25 +294,36 @@ one_end <- function(v) {
     NULL
 }
 
-## ties: "error", or a function of a run's ordinates (or its name).
+## ties: "error" or "ordered" (NULL: the table is taken as it is), a
+## function of a group's ordinates or its name, or, as approx() takes it,
+## list("ordered", f), which merges without sorting: list(f, ordered).
 parse_ties <- function(ties, call) {
-    if (identical(ties, "error")) return(NULL)
+    if (identical(ties, "error") || identical(ties, "ordered")) return(NULL)
+    ordered <- FALSE
+    if (is.list(ties) && length(ties) == 2L && identical(ties[[1L]], "ordered")) {
+        ordered <- TRUE
+        ties <- ties[[2L]]
+    }
     f <- if (is.function(ties)) ties
          else if (is.character(ties) && length(ties) == 1L && !is.na(ties))
              tryCatch(match.fun(ties), error = function(e) NULL)
     if (is.null(f))
-        refuse(call, "ties must be \"error\", or a function such as mean or its name, not %s",
+        refuse(call, paste("ties must be \"error\", \"ordered\", a function such as mean or its",
+                           "name, or list(\"ordered\", f), not %s"),
                paste(deparse(ties), collapse = " "))
-    f
+    list(f = f, ordered = ordered)
 }
 
-## A table with its runs of equal x merged, as approx(ties = f) merges
-## them. One already strictly monotonic is left as it is, and one monotonic
-## with runs keeps its direction, so that ties never changes the result of a
-## table that needs none; any other is sorted into increasing x.
-merge_ties <- function(x, y, f, kind, call) {
+## A table with its groups of equal x merged, as approx(ties = f) merges
+## them: f of every group's ordinates, single ones included. One already
+## strictly monotonic is left as it is, and one monotonic with runs keeps
+## its direction, so that ties never changes the result of a table that
+## needs none; any other is sorted into increasing x, unless `ordered`
+## (then only its runs are merged, and the result must be monotonic).
+merge_ties <- function(x, y, ties, kind, call) {
+    f <- ties$f
     if (strictly_monotonic(x)) return(list(x = x, y = y))
-    if (is.unsorted(x) && is.unsorted(rev(x))) {
+    if (!ties$ordered && is.unsorted(x) && is.unsorted(rev(x))) {
         o <- order(x)
         x <- x[o]
         y <- if (is.matrix(y)) y[o, , drop = FALSE] else y[o]
@@ -310,12 +333,12 @@ merge_ties <- function(x, y, f, kind, call) {
     len <- diff(c(first, n + 1L))
     cols <- if (is.matrix(y)) ncol(y) else 1L
     yy <- matrix(as.double(y), n)
-    for (r in which(len > 1L)) {
+    for (r in seq_along(first)) {
         run <- first[r] + seq_len(len[r]) - 1L
         for (c in seq_len(cols)) {
             v <- f(yy[run, c])
             if (!is.numeric(v) || length(v) != 1L || is.na(v))
-                refuse(call, "ties must give one number for each run of equal x, not %s (at x = %s)",
+                refuse(call, "ties must give one number for each group of equal x, not %s (at x = %s)",
                        paste(deparse(v), collapse = " "), show_x(x[first[r]], kind))
             yy[first[r], c] <- v
         }
@@ -361,6 +384,8 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
         merged <- merge_ties(x, y, f, kind, call)
         x <- merged$x
         y <- merged$y
+        if (f$ordered) check_abscissas(x, y, "x", "y", call, monotonic = TRUE, columns = TRUE,
+                                       kind = kind)
     }
     n <- length(x)
     if (n < 2L)
@@ -401,18 +426,21 @@ check_threads <- function(threads, call) {
 }
 
 evaluate_table <- function(tab, x0, error, deriv, call, threads = 1L) {
+    names0 <- names(x0)
     if (!is.double(x0) || is.object(x0))
         x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind, most = Inf)
     need_flag(error, "error", call)
     ## Primitives only: this runs at every call of a made function.
     if (!is.numeric(deriv) || length(deriv) != 1L || is.na(deriv) ||
         deriv != trunc(deriv) || deriv < 0 || deriv > 9)
-        refuse(call, "deriv must be a single whole number from 0 to 9, not %s",
-               paste(deparse(deriv), collapse = " "))
+        refuse(call, "deriv must be a single whole number from 0 to 9, not %s", given(deriv))
     deriv <- as.integer(deriv)
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
+    if (matrix_y && length(x0) > max_count)
+        refuse(call, "x0 has more than %d elements, more rows than the matrix of a matrix y's results can have",
+               max_count)
     if (!identical(threads, 1L)) threads <- check_threads(threads, call)
     r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, tab$constants,
                error, deriv, threads)
@@ -422,8 +450,8 @@ evaluate_table <- function(tab, x0, error, deriv, call, threads = 1L) {
     shape <- function(v) {
         if (matrix_y) {
             dim(v) <- c(length(x0), cols)
-            if (!is.null(colnames(y))) dimnames(v) <- list(NULL, colnames(y))
-        }
+            if (!is.null(colnames(y)) || !is.null(names0)) dimnames(v) <- list(names0, colnames(y))
+        } else if (!is.null(names0)) names(v) <- names0
         v
     }
     if (error) list(y = shape(v), dy = shape(r[[2L]])) else shape(v)
@@ -440,16 +468,39 @@ interrupted <- function(call) {
     stop(simpleError("interrupted: the call gave no result", call))
 }
 
-nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE,
-                   ties = "error", na.rm = FALSE, deriv = 0,
-                   threads = getOption("nevtabd.threads", 1L)) {
-    call <- sys.call()
-    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, deriv, call,
-                   threads)
+## The table of a call: x and y, or with y NULL anything xy.coords() takes
+## (a list or data frame with x and y, a two-column matrix, ...), as
+## approx() and spline() take it.
+table_pair <- function(x, y, call) {
+    if (!is.null(y)) return(list(x = x, y = y))
+    xy <- tryCatch(grDevices::xy.coords(x, NULL, setLab = FALSE),
+                   error = function(e) refuse(call, "with y omitted, x must be a table that xy.coords() takes: %s",
+                                              conditionMessage(e)))
+    list(x = xy$x, y = xy$y)
 }
 
-nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
-    tab <- make_table(x, y, order, outside, ties, na.rm, sys.call())
+nevtab <- function(x, y = NULL, x0, order = 3, outside = "error", error = FALSE,
+                   ties = "error", na.rm = FALSE, deriv = 0, n = 50,
+                   threads = getOption("nevtabd.threads", 1L)) {
+    call <- sys.call()
+    xy <- table_pair(x, y, call)
+    tab <- make_table(xy$x, xy$y, order, outside, ties, na.rm, call)
+    if (!missing(x0))
+        return(evaluate_table(tab, x0, error, deriv, call, threads))
+    ## n points evenly over the table, returned with them as approx() does.
+    if (!is.numeric(n) || length(n) != 1L || is.na(n) || n != trunc(n) || n < 1 || n > 2^52)
+        refuse(call, "n must be a single whole number of points, 1 or more, not %s", given(n))
+    ends <- range(tab$x[c(1L, length(tab$x))])
+    at <- seq(ends[1L], ends[2L], length.out = n)
+    r <- evaluate_table(tab, at, error, deriv, call, threads)
+    at <- if (is.null(tab$kind)) at else as_class(at, tab$kind)
+    if (error) list(x = at, y = r$y, dy = r$dy) else list(x = at, y = r)
+}
+
+nevtabfun <- function(x, y = NULL, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
+    call <- sys.call()
+    xy <- table_pair(x, y, call)
+    tab <- make_table(xy$x, xy$y, order, outside, ties, na.rm, call)
     table_function(if (is.null(tab$kind)) tab$x else as_class(tab$x, tab$kind),
                    tab$y, tab$order, tab$ends$shown, tab)
 }

@@ -8,7 +8,8 @@
 }
 \usage{
 nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
-       ties = "error", na.rm = FALSE, deriv = 0)
+       ties = "error", na.rm = FALSE, deriv = 0,
+       threads = getOption("nevtabd.threads", 1L))
 }
 \arguments{
   \item{x}{abscissas of the table, finite and strictly increasing or
@@ -57,6 +58,16 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     values, \code{k} for the \code{k}-th derivative in \code{x} of the
     same polynomials, as \code{splinefun(deriv = k)} gives; see
     \sQuote{Derivatives}.}
+  \item{threads}{how many threads share a large batch, a whole number from
+    1 to 1024. The default is the option \code{nevtabd.threads}, and one
+    thread without it: calls are often made inside workers that already
+    share the machine's cores (\pkg{parallel}, \pkg{future}), where more
+    threads by default would oversubscribe them. Set
+    \code{options(nevtabd.threads = n)} for a session. Every count gives
+    the same bits; a batch is split into ranges of 65536 points, so smaller
+    batches run on one thread. Between two ranges the call answers an
+    interrupt (Ctrl-C, Esc), whatever the count, and an interrupted call
+    gives no result.}
 }
 \details{
   Each point is located by a hunting search that starts from the bracket of
@@ -68,11 +79,17 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
 
   \subsection{The batch changes no point's answer}{
     Each point's value and estimate are, bit for bit, those of the point
-    alone: the other points of the call, their number and their order
-    change nothing. Between two knots the bracket is the one that holds the
-    point. A point equal to a knot takes the bracket that starts at that
-    knot, so every order gives exactly that knot's ordinate there, the last
-    knot included, with an estimate of zero from order 1 on.
+    alone, with or without \code{error = TRUE}: the other points of the
+    call, their number, their order and the threads change nothing.
+    Between two knots the bracket is the one that holds the point. A point
+    equal to a knot takes the bracket that starts at that knot, the last
+    knot included, and its result is the tableau's on that window, exactly
+    as \code{\link{polint}} gives it. Where the window's ordinates are
+    finite and its tableau does not overflow, that is the knot's ordinate,
+    with an estimate of zero from order 1 on; where they are not, the
+    tableau's rule wins: the sign of a zero ordinate can come out as
+    \code{+0}, and \code{nevtab(1:3, c(1e308, -1e308, 1e308), 2, order =
+    2)} is \code{NaN}.
 
     This is where \code{nevtab} differs from the library's routine
     \code{nevtab_}: there a point equal to a knot takes the bracket its
@@ -160,8 +177,22 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
   }
 
   \code{NA} and \code{NaN} points give \code{NA}, whatever \code{outside}
-  says. There is no limit on the size of the table or the batch beyond R's
-  own. Extrapolating to \code{-Inf} or \code{Inf} gives \code{NaN} from
+  says. A table holds at most \eqn{2^{31} - 1}{2^31 - 1} points, which the
+  engine indexes in 32 bits; the batch may be a long vector, for a vector
+  \code{y}; for a matrix \code{y}, whose result is a matrix, at most
+  \eqn{2^{31} - 1}{2^31 - 1} points. Larger arguments are refused by name.
+  A window whose abscissas are all of tiny magnitude (below
+  \eqn{2^{-511}}{2^-511}), down to the subnormal range, is interpolated as
+  the same window scaled by a power of two would be, which is exact: the
+  same values, and derivatives scaled back. A window whose gaps are in the
+  subnormal range while its width is far larger (0, 1e-310 and 0.5, say)
+  cannot be scaled so: its tableau overflows, as that of any window whose
+  gaps are that small beside its width, and gives \code{Inf} or
+  \code{NaN}.
+
+  A matrix \code{y} of no columns gives a matrix of no columns: no
+  tableau is built, so only \code{outside = "error"} can refuse its
+  points. Extrapolating to \code{-Inf} or \code{Inf} gives \code{NaN} from
   order 1 on, as the tableau's arithmetic does.
 
   Every argument is checked before the work, and anything the compiled
