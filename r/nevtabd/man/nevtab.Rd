@@ -7,8 +7,8 @@
   derivatives, and on request each one's error estimate.
 }
 \usage{
-nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
-       ties = "error", na.rm = FALSE, deriv = 0,
+nevtab(x, y = NULL, x0, order = 3, outside = "error", error = FALSE,
+       ties = "error", na.rm = FALSE, deriv = 0, n = 50,
        threads = getOption("nevtabd.threads", 1L))
 }
 \arguments{
@@ -16,7 +16,13 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     strictly decreasing (see \code{ties} for others), at least
     \code{order + 1} of them: numbers, or dates or times (\code{Date},
     \code{POSIXct} or \code{POSIXlt}, \code{difftime}), compared as the
-    numbers they hold, as \code{\link{approx}} compares them.}
+    numbers they hold, as \code{\link{approx}} compares them. With
+    \code{y} omitted, anything \code{\link{xy.coords}} takes (a list or
+    data frame with \code{x} and \code{y}, a two-column matrix), as
+    \code{approx(pressure)} takes it. Numbers of another class (such as
+    \pkg{bit64}'s \code{integer64}) are read through their
+    \code{as.double} method, here and in \code{y} and \code{x0}; an
+    \code{integer64} whose method is not loaded is refused.}
   \item{y}{numeric ordinates without \code{NA}: a vector as long as
     \code{x}, or a matrix with a row for each abscissa and a column for
     each function of the same table.}
@@ -24,7 +30,12 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     dates or times of the same class as \code{x} (a \code{difftime} is
     taken in \code{x}'s units). Plain numbers are compared with the
     numbers of dates or times, and dates or times with a table of plain
-    numbers as their numbers, as \code{\link{approx}} does.}
+    numbers as their numbers, as \code{\link{approx}} does. Their names
+    are kept on the result (as its row names for a matrix \code{y}).
+    Omitted: \code{n} points evenly spaced over the table, returned with
+    them as \code{list(x, y)} (and \code{dy} with \code{error = TRUE}),
+    as \code{approx(x, y, n = 50)} returns them, so that
+    \code{lines(nevtab(x, y, n = 200))} draws the curve.}
   \item{order}{degree of the polynomial, a whole number from 0 to 9. Order 0
     gives the ordinate at the first index of the point's bracket (at a knot,
     that knot's), order 1 is linear interpolation.}
@@ -37,16 +48,22 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     \code{yleft} and \code{yright}), in every column. One value for both
     ends, or two: the first for points below \code{min(x)}, the second for
     points above \code{max(x)}, whichever way the table runs. A rule and a
-    number together are a list, \code{list("nearest", 0)}. Abbreviations
-    are taken.}
+    number together are a list, \code{list("nearest", 0)}; in a list,
+    \code{NA} is the rule \code{"NA"} (\code{approx}'s natural
+    \code{yleft} or \code{yright}). Abbreviations are taken, and one that
+    fits two rules (\code{"e"}) is refused as ambiguous.}
   \item{error}{\code{TRUE} for each value's error estimate beside it.}
   \item{ties}{\code{"error"} (the default) refuses a table whose abscissas
     are not strictly monotonic, naming the first pair out of order. A
     function of a vector, such as \code{mean}, or its name, merges each run
     of equal abscissas into one point whose ordinate is that function of
-    the run's ordinates (column by column for a matrix \code{y}), as
-    \code{approx(ties = mean)} does; a table that is not monotonic is
-    sorted into increasing \code{x} first. A table already strictly
+    the group's ordinates (column by column for a matrix \code{y}), as
+    \code{approx(ties = mean)} does: once a table has a tie, the function
+    is applied to every group, single abscissas included. A table that is
+    not monotonic is sorted into increasing \code{x} first;
+    \code{list("ordered", f)} merges without sorting, and the table must
+    then be monotonic; \code{"ordered"} alone takes the table as it is,
+    as the default does. A table already strictly
     monotonic is used as it is, and a monotonic one with runs keeps its
     direction, so \code{ties} changes no result of a table that the default
     takes.}
@@ -58,6 +75,7 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     values, \code{k} for the \code{k}-th derivative in \code{x} of the
     same polynomials, as \code{splinefun(deriv = k)} gives; see
     \sQuote{Derivatives}.}
+  \item{n}{with \code{x0} omitted, how many points.}
   \item{threads}{how many threads share a large batch, a whole number from
     1 to 1024. The default is the option \code{nevtabd.threads}, and one
     thread without it: calls are often made inside workers that already
@@ -211,7 +229,9 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
   a matrix \code{y} a matrix with a row for each point and \code{y}'s
   columns and column names. With \code{error = TRUE}, a list of two such
   vectors or matrices, \code{y} the values (or derivatives) and \code{dy}
-  their estimates, as \code{\link{polint}} gives.
+  their estimates, as \code{\link{polint}} gives. With \code{x0}
+  omitted, \code{list(x, y)}, or \code{list(x, y, dy)}, \code{x} the
+  points in the class of the table's abscissas.
 }
 \seealso{\code{\link{nevtabfun}} for a function of \code{x0};
   \code{\link{nevtabd-package}} for an overview;
@@ -223,6 +243,9 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
 x <- 1:5
 nevtab(x, x^2, c(2.5, 4.5, 1, 5), order = 2)  # 6.25 20.25 1 25
 nevtab(x, x^2, 2.5, order = 1)                # 6.5, as approx()
+nevtab(pressure, x0 = 150)                    # a table as approx() takes it
+plot(pressure)
+lines(nevtab(pressure, n = 200, order = 3))   # the curve through the table
 
 ## Beyond the table: NA, the end ordinate, the end polynomial, a number
 nevtab(x, x^2, c(0, 2.5, NA), order = 2, outside = "NA")

@@ -8,7 +8,7 @@
   and \code{\link{splinefun}}.
 }
 \usage{
-nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
+nevtabfun(x, y = NULL, order = 3, outside = "error", ties = "error", na.rm = FALSE)
 
 ## a function f it makes is called as
 ## f(x0, error = FALSE, deriv = 0, threads = getOption("nevtabd.threads", 1L))
@@ -16,7 +16,8 @@ nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
 \method{print}{nevtabfun}(x, \dots)
 }
 \arguments{
-  \item{x}{abscissas of the table, numbers or dates or times, as in
+  \item{x}{abscissas of the table, numbers or dates or times, or with
+    \code{y} omitted a table that \code{\link{xy.coords}} takes, as in
     \code{\link{nevtab}}; for \code{print}, a function made by
     \code{nevtabfun}.}
   \item{y}{numeric ordinates: a vector as long as \code{x}, or a matrix with
