@@ -56,8 +56,11 @@ std::uint64_t bits_of(double v) {
 constexpr double tiny_abscissa = 0x1p-511;
 
 // Whether some window of x may hold abscissas that tiny: x is monotonic, so
-// its knots of least magnitude are the ones around 0.
+// its knots of least magnitude are an end, or the ones around 0 where it
+// crosses 0 (only then is a search needed).
 bool has_tiny_knots(const double* x, std::int32_t n) {
+    if (std::fabs(x[0]) < tiny_abscissa || std::fabs(x[n - 1]) < tiny_abscissa) return true;
+    if ((x[0] < 0) == (x[n - 1] < 0)) return false;
     const std::int32_t j = hunt(array_table{x}, n, 0.0, 0);
     return (j >= 1 && std::fabs(x[j - 1]) < tiny_abscissa) ||
            (j < n && std::fabs(x[j]) < tiny_abscissa);

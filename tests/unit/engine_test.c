@@ -939,6 +939,21 @@ static void test_tiny(void) {
                     }
                 }
     {
+        /* A table that crosses 0 with tiny knots around it: their window as
+         * the same knots scaled up give it. */
+        const double e = ldexp(1, -1040);
+        const double xt[6] = {-2 * e, -e, e, 2 * e, 1, 2}, xu[4] = {-2, -1, 1, 2};
+        const double yt[6] = {1, 2, 3, 5, 8, 13}, at[2] = {0, 0.5 * e}, au[2] = {0, 0.5};
+        const nevtabd_table t = {xt, yt, 6, 1, 6}, u = {xu, yt, 4, 1, 4};
+        const nevtabd_options o = options_of(3, 0, NEVTABD_REFUSE, NEVTABD_REFUSE);
+        double got[2], want[2];
+        CHECK(nevtabd_interpolate(&t, at, 2, &o, got, NULL, 2, NULL) == 0 &&
+                  nevtabd_interpolate(&u, au, 2, &o, want, NULL, 2, NULL) == 0 &&
+                  same(got[0], want[0]) && same(got[1], want[1]),
+              "tiny knots around 0: %.17g %.17g, scaled up %.17g %.17g", got[0], got[1], want[0],
+              want[1]);
+    }
+    {
         /* approx()'s answer on four subnormal knots. */
         const double k = 1e-310, xt[4] = {k, 2 * k, 3 * k, 4 * k}, yt[4] = {1, 2, 3, 4};
         const double at = 2.5 * k;
