@@ -26,7 +26,9 @@
  * subnormal range, whose differences would overflow the tableau) is
  * computed with them and the point scaled by a power of two, which is
  * exact: the values of the unscaled tableau wherever it neither overflows
- * nor underflows, derivatives scaled back by that power.
+ * nor underflows, derivatives scaled back by that power. So is a window
+ * with a subnormal gap beside a larger width, by the power that brings the
+ * gap and the width to either side of 1.
  *
  * The table: x strictly monotonic, ascending or descending, and finite;
  * this is not checked here (a caller checks a table once, see

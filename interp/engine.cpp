@@ -67,13 +67,23 @@ bool has_tiny_knots(const double* x, std::int32_t n) {
 }
 
 // neville_derivative through the m knots from xw, scaled as above when the
-// window is tiny (an order 0 window divides by nothing and is left alone).
+// window is tiny (an order 0 window divides by nothing and is left alone),
+// or when a gap of it is subnormal beside a larger width: then by the power
+// that brings gap and width to either side of 1, so that neither the
+// quotients by the gap overflow nor the products by the width do.
 tableau_step scaled_neville(const double* xw, const double* yw, std::int32_t m, double v,
                             std::int32_t deriv, double* value, double* estimate) {
+    if (m == 1) return neville_derivative(xw, yw, m, v, deriv, value, estimate);
     const double big = std::fmax(std::fabs(xw[0]), std::fabs(xw[m - 1]));
-    if (m == 1 || !(big < tiny_abscissa))
+    double gap = std::fabs(xw[1] - xw[0]);  // exact where it is subnormal
+    for (std::int32_t i = 2; i < m; ++i) gap = std::fmin(gap, std::fabs(xw[i] - xw[i - 1]));
+    int shift;
+    if (big < tiny_abscissa)
+        shift = -std::ilogb(big);
+    else if (gap < std::numeric_limits<double>::min())
+        shift = -(std::ilogb(gap) + std::ilogb(big)) / 2;
+    else
         return neville_derivative(xw, yw, m, v, deriv, value, estimate);
-    const int shift = -std::ilogb(big);
     double xs[polint_capacity];
     for (std::int32_t i = 0; i < m; ++i) xs[i] = std::ldexp(xw[i], shift);
     const tableau_step st =

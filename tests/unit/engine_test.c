@@ -954,6 +954,21 @@ static void test_tiny(void) {
               want[1]);
     }
     {
+        /* A subnormal gap beside a window far wider: near the two close
+         * knots the polynomials are all but their chord. */
+        const double xt[5] = {0, 1e-310, 0.5, 1, 2}, yt[5] = {1, 2, 3, 4, 5};
+        const double at = 5e-311;
+        const nevtabd_table t = {xt, yt, 5, 1, 5};
+        int ord;
+        for (ord = 1; ord <= 4; ++ord) {
+            const nevtabd_options o = options_of(ord, 0, NEVTABD_REFUSE, NEVTABD_REFUSE);
+            double v = 0;
+            CHECK(nevtabd_interpolate(&t, &at, 1, &o, &v, NULL, 1, NULL) == 0 &&
+                      fabs(v - 1.5) < 1e-12,
+                  "a subnormal gap in a wide window, order %d: %.17g", ord, v);
+        }
+    }
+    {
         /* approx()'s answer on four subnormal knots. */
         const double k = 1e-310, xt[4] = {k, 2 * k, 3 * k, 4 * k}, yt[4] = {1, 2, 3, 4};
         const double at = 2.5 * k;

@@ -202,11 +202,12 @@ nevtab(x, y = NULL, x0, order = 3, outside = "error", error = FALSE,
   A window whose abscissas are all of tiny magnitude (below
   \eqn{2^{-511}}{2^-511}), down to the subnormal range, is interpolated as
   the same window scaled by a power of two would be, which is exact: the
-  same values, and derivatives scaled back. A window whose gaps are in the
-  subnormal range while its width is far larger (0, 1e-310 and 0.5, say)
-  cannot be scaled so: its tableau overflows, as that of any window whose
-  gaps are that small beside its width, and gives \code{Inf} or
-  \code{NaN}.
+  same values, and derivatives scaled back. So is a window with a gap in
+  the subnormal range beside a far larger width (0, 1e-310 and 0.5, say),
+  by the power that brings the gap and the width to either side of 1;
+  the tableau can still overflow where the width over the gap, times the
+  ordinates' differences, is beyond what a double holds, as in any
+  table.
 
   A matrix \code{y} of no columns gives a matrix of no columns: no
   tableau is built, so only \code{outside = "error"} can refuse its
