@@ -36,7 +36,8 @@ expect_identical(nevtab(1:3, tenths(c(10, 20, 30)), 2.5, order = 1), 2.5)
 
 ## integer64 without its method (bit64 never loaded): refused, named.
 script <- tempfile(fileext = ".R")
-writeLines(c("library(nevtabd)",
+writeLines(c(sprintf(".libPaths(c('%s', .libPaths()))", dirname(system.file(package = "nevtabd"))),
+             "library(nevtabd)",
              "v <- structure(c(1, 2, 3), class = 'integer64')",
              "cat(tryCatch(nevtab(1:3, v, 2, order = 1), error = conditionMessage))"), script)
 said <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", script), stdout = TRUE,

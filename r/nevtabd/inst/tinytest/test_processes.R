@@ -23,7 +23,8 @@ work <- function(p, x, y) nevtab(x, y, p, order = 5, outside = "extrapolate", er
 
 if (need("parallel")) {
     cl <- parallel::makePSOCKcluster(2)
-    parallel::clusterCall(cl, function(paths) .libPaths(paths), .libPaths())
+    parallel::clusterCall(cl, function(lib) .libPaths(c(lib, .libPaths())),
+                          dirname(system.file(package = "nevtabd")))
     parallel::clusterEvalQ(cl, library(nevtabd))
     parts <- parallel::parLapply(cl, chunks, work, tx, ty)
     parallel::stopCluster(cl)
@@ -31,6 +32,8 @@ if (need("parallel")) {
 }
 
 if (need("future.apply") && need("future")) {
+    ## The workers search the libraries the session searches.
+    .libPaths(c(dirname(system.file(package = "nevtabd")), .libPaths()))
     old <- future::plan(future::multisession, workers = 2)
     parts <- future.apply::future_lapply(chunks, work, x = tx, y = ty)
     future::plan(old)

@@ -60,6 +60,7 @@ if (.Platform$OS.type == "unix") {
     ready <- paste0(tempfile(), "-", 1:2)   # made when the call with 1, 2 threads starts
     script <- tempfile(fileext = ".R")
     writeLines(c(
+        sprintf(".libPaths(c('%s', .libPaths()))", dirname(system.file(package = "nevtabd"))),
         "library(nevtabd)",
         sprintf("cat(Sys.getpid(), '\\n', file = '%s')", pid_file),
         "x <- seq(0, 1, length.out = 1000)",
@@ -81,7 +82,8 @@ if (.Platform$OS.type == "unix") {
         s[nzchar(s)]
     }
     for (th in 1:2) {
-        wait_for(function() file.exists(ready[th]))
+        wait_for(function() file.exists(ready[th]) || length(grep("Error", said())))
+        if (!file.exists(ready[th])) break
         Sys.sleep(0.3)
         tools::pskill(as.integer(readLines(pid_file)), tools::SIGINT)
         wait_for(function() any(startsWith(said(), sprintf("threads %d", th))))
