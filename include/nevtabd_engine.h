@@ -22,6 +22,14 @@
  * other points, on the order they come in, or on what else is asked:
  * any split of a batch, into calls or threads, gives the same bits.
  *
+ * A window whose abscissas are all below 2^-511 in magnitude (down to the
+ * subnormal range, whose differences would overflow the tableau) is
+ * computed with them and the point scaled by a power of two, which is
+ * exact: the values of the unscaled tableau wherever it neither overflows
+ * nor underflows, derivatives scaled back by that power. So is a window
+ * with a subnormal gap beside a larger width, by the power that brings the
+ * gap and the width to either side of 1.
+ *
  * The table: x strictly monotonic, ascending or descending, and finite;
  * this is not checked here (a caller checks a table once, see
  * nevtabd_check_table). On a table that is not, every result is still one

@@ -8,7 +8,9 @@
 #include "export/platform.h"
 #include "interp/batch.h"
 #include "interp/dispatch.h"
+#include "interp/hunt.h"
 #include "interp/neville.h"
+#include "interp/window.h"
 
 namespace nevtabd::engine {
 namespace {
@@ -43,6 +45,54 @@ std::uint64_t bits_of(double v) {
     std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
+}
+
+
+// Below this magnitude a window's differences may be subnormal, lose bits
+// and overflow the tableau's quotients. Scaling every abscissa of a window
+// (and the point) by one power of two is exact and leaves the tableau's
+// values as they are wherever nothing overflows or underflows; derivatives
+// scale by that power, undone at the end.
+constexpr double tiny_abscissa = 0x1p-511;
+
+// Whether some window of x may hold abscissas that tiny: x is monotonic, so
+// its knots of least magnitude are an end, or the ones around 0 where it
+// crosses 0 (only then is a search needed).
+bool has_tiny_knots(const double* x, std::int32_t n) {
+    if (std::fabs(x[0]) < tiny_abscissa || std::fabs(x[n - 1]) < tiny_abscissa) return true;
+    if ((x[0] < 0) == (x[n - 1] < 0)) return false;
+    const std::int32_t j = hunt(array_table{x}, n, 0.0, 0);
+    return (j >= 1 && std::fabs(x[j - 1]) < tiny_abscissa) ||
+           (j < n && std::fabs(x[j]) < tiny_abscissa);
+}
+
+// neville_derivative through the m knots from xw, scaled as above when the
+// window is tiny (an order 0 window divides by nothing and is left alone),
+// or when a gap of it is subnormal beside a larger width: then by the power
+// that brings gap and width to either side of 1, so that neither the
+// quotients by the gap overflow nor the products by the width do.
+tableau_step scaled_neville(const double* xw, const double* yw, std::int32_t m, double v,
+                            std::int32_t deriv, double* value, double* estimate) {
+    if (m == 1) return neville_derivative(xw, yw, m, v, deriv, value, estimate);
+    const double big = std::fmax(std::fabs(xw[0]), std::fabs(xw[m - 1]));
+    double gap = std::fabs(xw[1] - xw[0]);  // exact where it is subnormal
+    for (std::int32_t i = 2; i < m; ++i) gap = std::fmin(gap, std::fabs(xw[i] - xw[i - 1]));
+    int shift;
+    if (big < tiny_abscissa)
+        shift = -std::ilogb(big);
+    else if (gap < std::numeric_limits<double>::min())
+        shift = -(std::ilogb(gap) + std::ilogb(big)) / 2;
+    else
+        return neville_derivative(xw, yw, m, v, deriv, value, estimate);
+    double xs[polint_capacity];
+    for (std::int32_t i = 0; i < m; ++i) xs[i] = std::ldexp(xw[i], shift);
+    const tableau_step st =
+        neville_derivative(xs, yw, m, std::ldexp(v, shift), deriv, value, estimate);
+    if (st.m == 0 && deriv > 0) {
+        *value = std::ldexp(*value, shift * deriv);
+        *estimate = std::ldexp(*estimate, shift * deriv);
+    }
+    return st;
 }
 
 }  // namespace
@@ -94,10 +144,33 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
     // The kernels give an order 0 point no estimate as a quiet NaN.
     const bool own_none = out.dy0 && m == 1 && bits_of(none) != bits_of(quiet_nan);
     const range_bounds bounds{hi, lo};
+    const bool tiny = m > 1 && has_tiny_knots(x, n);
     std::int64_t p = 0;
     while (p < n0) {
         std::int64_t q = p <= first_outside ? first_outside : next_outside(p);
         if (q - p > longest_run) q = p + longest_run;
+        if (q > p && tiny) {
+            // One point at a time through its own window, as the kernels
+            // place it (each knot's own window).
+            std::int32_t j = 0;
+            for (std::int64_t i = p; i < q; ++i) {
+                j = hunt(array_table{x}, n, x0[i], j);
+                const std::int32_t k = window_start(knot_bracket(x, n, x0[i], j), m, n);
+                for (std::int64_t c = 0; c < cols; ++c) {
+                    double value, estimate = none;
+                    if (const tableau_step st = scaled_neville(x + k, t.y + c * ldy + k, m, x0[i],
+                                                               o.deriv, &value, &estimate);
+                        st.m != 0) {
+                        refusal e = point_refusal(duplicate_points, i);
+                        return with_knots(e, x, std::int64_t(k) + st.i - 1, st.m);
+                    }
+                    out.y0[c * ldy0 + i] = value;
+                    if (out.dy0) out.dy0[c * ldy0 + i] = m == 1 ? none : estimate;
+                }
+            }
+            p = q;
+            continue;
+        }
         if (q > p) {
             batch b{x, t.y, x0 + p, out.y0 + p, n, std::int32_t(q - p), m, bounds};
             b.dy = out.dy0 ? out.dy0 + p : nullptr;
@@ -139,7 +212,7 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
                     break;
                 case outside::extrapolate:
                     if (const tableau_step st =
-                            neville_derivative(x + k, yc + k, m, v, o.deriv, &value, &estimate);
+                            scaled_neville(x + k, yc + k, m, v, o.deriv, &value, &estimate);
                         st.m != 0) {
                         refusal e = point_refusal(duplicate_points, p);
                         return with_knots(e, x, std::int64_t(k) + st.i - 1, st.m);

@@ -79,3 +79,17 @@ cat(sprintf("approx() %.1f ms, spline() %.1f ms\n", 1e3 * m[["approx"]], 1e3 * m
 cat(sprintf("nevtab(): order 1 %.1f ms, order 3 %.1f ms, with estimates %.1f ms, order 9 %.1f ms\n",
             1e3 * m[["order1"]], 1e3 * m[["order3"]], 1e3 * m[["order3_dy"]], 1e3 * m[["order9"]]))
 cat(sprintf("nevtabfun()'s function, order 3: %.1f ms\n", 1e3 * m[["made"]]))
+cat("\n")
+## threads =: 10^7 drawn points, the cases interleaved. The thread counts
+## beyond the machine's cores are left out.
+big <- runif(1e7, x[1L], x[nxy])
+counts <- c(1L, 2L, 4L, 8L)
+counts <- counts[counts <= max(1L, parallel::detectCores())]
+for (order in c(1L, 9L)) {
+    cases <- lapply(counts, function(th) function() nevtab(x, y, big, order = order, threads = th))
+    names(cases) <- paste0("t", counts)
+    m <- measure(cases)
+    cat(sprintf("order %d, 10^7 drawn points: %s\n", order,
+                paste(sprintf("%d threads %.0f ms (%.2fx)", counts, 1e3 * m,
+                              m[[1L]] / m), collapse = ", ")))
+}

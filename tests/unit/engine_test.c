@@ -893,6 +893,98 @@ static void test_knots(void) {
 }
 
 /* ------------------------------------------------------------------------
+ * Tables of tiny abscissas, down into the subnormal range, give what the
+ * same table scaled up by a power of two gives: the same values and
+ * estimates, derivatives that power times over; inside, on knots and
+ * extrapolated, ascending and descending.
+ */
+static void test_tiny(void) {
+    static const int shifts[] = {600, 1000, 1030, 1045};
+    enum { n = 7, n0 = 6 };
+    double x[n], y[n], xs[n], x0[n0], x0s[n0];
+    int s, order, deriv, dir, i;
+    for (s = 0; s < 4; ++s)
+        for (dir = 0; dir < 2; ++dir)
+            for (order = 1; order <= 6; ++order)
+                for (deriv = 0; deriv <= 2; ++deriv) {
+                    const int shift = shifts[s];
+                    const nevtabd_options o =
+                        options_of(order, deriv, NEVTABD_EXTRAPOLATE, NEVTABD_EXTRAPOLATE);
+                    nevtabd_table t = {0, y, n, 1, n}, ts = {0, y, n, 1, n};
+                    double want[n0], want_dy[n0], got[n0], got_dy[n0];
+                    for (i = 0; i < n; ++i) {
+                        const int k = dir ? n - 1 - i : i;
+                        x[i] = 1 + k + 0.25 * k * k;
+                        xs[i] = ldexp(x[i], -shift);
+                        y[i] = sin(x[i]);
+                    }
+                    for (i = 0; i < n0; ++i) {
+                        static const double at[n0] = {2.5, 3.25, 1, 13, 0.5, 18};
+                        x0[i] = at[i];
+                        x0s[i] = ldexp(at[i], -shift);
+                    }
+                    t.x = x;
+                    ts.x = xs;
+                    CHECK(nevtabd_interpolate(&t, x0, n0, &o, want, want_dy, n0, NULL) == 0 &&
+                              nevtabd_interpolate(&ts, x0s, n0, &o, got, got_dy, n0, NULL) == 0,
+                          "tiny, shift %d order %d: refused", shift, order);
+                    for (i = 0; i < n0; ++i) {
+                        const double v = ldexp(want[i], shift * deriv),
+                                     e = ldexp(want_dy[i], shift * deriv);
+                        CHECK(same(got[i], v) && same(got_dy[i], e),
+                              "tiny, shift %d %s order %d deriv %d at %g: %.17g (%.17g), "
+                              "scaled up %.17g (%.17g)",
+                              shift, dir ? "descending" : "ascending", order, deriv, x0[i],
+                              got[i], got_dy[i], v, e);
+                    }
+                }
+    {
+        /* A table that crosses 0 with tiny knots around it: their window as
+         * the same knots scaled up give it. */
+        const double e = ldexp(1, -1040);
+        const double xt[6] = {-2 * e, -e, e, 2 * e, 1, 2}, xu[4] = {-2, -1, 1, 2};
+        const double yt[6] = {1, 2, 3, 5, 8, 13}, at[2] = {0, 0.5 * e}, au[2] = {0, 0.5};
+        const nevtabd_table t = {xt, yt, 6, 1, 6}, u = {xu, yt, 4, 1, 4};
+        const nevtabd_options o = options_of(3, 0, NEVTABD_REFUSE, NEVTABD_REFUSE);
+        double got[2], want[2];
+        CHECK(nevtabd_interpolate(&t, at, 2, &o, got, NULL, 2, NULL) == 0 &&
+                  nevtabd_interpolate(&u, au, 2, &o, want, NULL, 2, NULL) == 0 &&
+                  same(got[0], want[0]) && same(got[1], want[1]),
+              "tiny knots around 0: %.17g %.17g, scaled up %.17g %.17g", got[0], got[1], want[0],
+              want[1]);
+    }
+    {
+        /* A subnormal gap beside a window far wider: near the two close
+         * knots the polynomials are all but their chord. */
+        const double xt[5] = {0, 1e-310, 0.5, 1, 2}, yt[5] = {1, 2, 3, 4, 5};
+        const double at = 5e-311;
+        const nevtabd_table t = {xt, yt, 5, 1, 5};
+        int ord;
+        for (ord = 1; ord <= 4; ++ord) {
+            const nevtabd_options o = options_of(ord, 0, NEVTABD_REFUSE, NEVTABD_REFUSE);
+            double v = 0;
+            CHECK(nevtabd_interpolate(&t, &at, 1, &o, &v, NULL, 1, NULL) == 0 &&
+                      fabs(v - 1.5) < 1e-12,
+                  "a subnormal gap in a wide window, order %d: %.17g", ord, v);
+        }
+    }
+    {
+        /* approx()'s answer on four subnormal knots. */
+        const double k = 1e-310, xt[4] = {k, 2 * k, 3 * k, 4 * k}, yt[4] = {1, 2, 3, 4};
+        const double at = 2.5 * k;
+        const nevtabd_table t = {xt, yt, 4, 1, 4};
+        double v = 0;
+        int ord;
+        for (ord = 1; ord <= 3; ++ord) {
+            const nevtabd_options o = options_of(ord, 0, NEVTABD_REFUSE, NEVTABD_REFUSE);
+            CHECK(nevtabd_interpolate(&t, &at, 1, &o, &v, NULL, 1, NULL) == 0 &&
+                      fabs(v - 2.5) < 1e-12,
+                  "subnormal knots, order %d: %.17g", ord, v);
+        }
+    }
+}
+
+/* ------------------------------------------------------------------------
  * Any split of a batch gives the same bits: random cuts, every point alone,
  * the points shuffled; ascending and descending tables, several orders and
  * derivatives, points inside, on knots, beyond and NaN, two columns.
@@ -1206,6 +1298,7 @@ static const struct {
     {"point_refusals", test_point_refusals},
     {"messages", test_messages},
     {"knots", test_knots},
+    {"tiny", test_tiny},
     {"splits", test_splits},
     {"check_table", test_check_table},
     {"large", test_large},

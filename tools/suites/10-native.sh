@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lib.sh
 need_native_packages
+# The R package's tests (r_package_tests) use bit64 and future.apply, and
+# fail without them here.
+need_packages r-cran-bit64 r-cran-future.apply
+export NEVTABD_REQUIRE_SUGGESTS=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(jobs)"
 log=$(mktemp)

@@ -10,6 +10,10 @@ need_native_packages
 # The vignette (knitr, rmarkdown, pandoc), the PDF manual (LaTeX), the HTML
 # manual's validation (tidy), the PDF size check (qpdf), the check of shell
 # scripts (checkbashisms, from devscripts).
+# The tests' suggested packages: bit64 (classed numbers), future.apply (a
+# batch split over processes); the tests fail, not skip, without them here.
+need_packages r-cran-bit64 r-cran-future.apply
+export NEVTABD_REQUIRE_SUGGESTS=1
 need_packages r-cran-knitr r-cran-rmarkdown pandoc qpdf tidy devscripts texinfo \
     texlive-latex-base texlive-latex-recommended texlive-fonts-recommended
 # The manual's typewriter font, inconsolata, comes only in Debian's

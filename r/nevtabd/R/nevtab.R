@@ -21,6 +21,27 @@ need_numeric <- function(v, name, call, most = max_count) {
         refuse(call, "%s has more than %d elements", name, max_count)
 }
 
+## A classed number other than a date or time (bit64's integer64, a class
+## with its own as.double method) as the plain doubles its class says it
+## is, through as.double()'s dispatch; its dimensions kept. integer64 holds
+## its integers' bits in a double vector: without its method loaded,
+## as.double() would give those bits, so it is refused.
+plain_numbers <- function(v, name, call) {
+    if (!is.object(v) || !is.numeric(v) || is.factor(v) || !is.null(time_kind(v))) return(v)
+    d <- as.double(v)
+    if (inherits(v, "integer64") && identical(d, as.double(unclass(v))) && any(d != 0))
+        refuse(call, "%s is of class integer64, and its as.double() method is not loaded: %s",
+               name, "load bit64 (library(bit64)) or give as.double(x) yourself")
+    if (!is.double(d) || length(d) != length(v))
+        refuse(call, "%s of class %s: as.double() gives no number for each element",
+               name, class(v)[1L])
+    if (!is.null(dim(v))) {
+        dim(d) <- dim(v)
+        dimnames(d) <- dimnames(v)
+    }
+    d
+}
+
 ## Abscissas may be dates or times, compared as the numbers they are made
 ## of, as approx() compares them. A kind is NULL for plain numbers, else
 ## what it takes to show a number as the caller's class again.
@@ -51,6 +72,7 @@ show_x <- function(v, kind) {
 ## points of any kind as their numbers), `most` their largest count.
 abscissa_numbers <- function(v, name, call, table = NULL, most = max_count) {
     if (is.numeric(v)) {
+        v <- plain_numbers(v, name, call)
         if (length(v) > most)
             refuse(call, "%s has more than %d elements", name, max_count)
         return(as_real(v))
@@ -164,9 +186,12 @@ strictly_monotonic <- function(x)
 
 check_whole <- function(v, name, lo, hi, call) {
     if (!is.numeric(v) || length(v) != 1L || is.na(v) || v != trunc(v) || v < lo || v > hi)
-        refuse(call, "%s must be a single whole number from %s to %s", name,
-               format(lo), format(hi))
+        refuse(call, "%s must be a single whole number from %s to %s, not %s", name,
+               format(lo), format(hi), given(v))
 }
+
+## What was given, every digit of a number shown (1 + 1e-15 is not 1).
+given <- function(v) paste(deparse(v, control = "digits17"), collapse = " ")
 
 as_real <- function(v) if (is.double(v)) v else as.double(v)
 
@@ -225,12 +250,18 @@ parse_outside <- function(outside, call) {
     if (is.character(outside) && length(outside) %in% 1:2 && !anyNA(outside)) {
         i <- pmatch(outside, outside_rules, duplicates.ok = TRUE)
         if (!anyNA(i)) return(rule_pairs[[i[1L]]][[i[length(i)]]])
+        for (v in outside)
+            if (sum(startsWith(outside_rules, v)) > 1L)
+                refuse(call, "outside = \"%s\" is ambiguous: it begins %s", v,
+                       paste0("\"", outside_rules[startsWith(outside_rules, v)], "\"",
+                              collapse = " and "))
     } else if (length(outside) %in% 1:2 && (is.list(outside) || is.numeric(outside))) {
-        ends <- lapply(seq_along(outside), function(k) one_end(outside[[k]]))
+        ends <- lapply(seq_along(outside), function(k) one_end(outside[[k]], is.list(outside)))
         if (!any(vapply(ends, is.null, NA))) {
             ends <- rep_len(ends, 2L)
             value <- c(ends[[1L]]$value, ends[[2L]]$value)
-            if (all(is.na(value))) return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
+            if (ends[[1L]]$rule != 4L && ends[[2L]]$rule != 4L)
+                return(rules_only(c(ends[[1L]]$rule, ends[[2L]]$rule)))
             return(list(rules = c(ends[[1L]]$rule, ends[[2L]]$rule), value = value,
                         shown = list(ends[[1L]]$shown, ends[[2L]]$shown)))
         }
@@ -249,8 +280,11 @@ rule_pairs <- lapply(1:4, function(lo) {
 })
 names(rule_pairs) <- outside_rules
 
-## One end's rule, or its number; NULL if it is neither.
-one_end <- function(v) {
+## One end's rule, or its number; NULL if it is neither. In a list, NA is
+## the natural yleft or yright of approx(), the rule "NA".
+one_end <- function(v, listed) {
+    if (listed && length(v) == 1L && (is.logical(v) || is.numeric(v)) && is.na(v))
+        return(list(rule = 1L, value = NA_real_, shown = "NA"))
     if (length(v) != 1L || is.na(v)) return(NULL)
     if (is.character(v)) {
         i <- pmatch(v, outside_rules)
@@ -260,25 +294,36 @@ one_end <- function(v) {
     NULL
 }
 
-## ties: "error", or a function of a run's ordinates (or its name).
+## ties: "error" or "ordered" (NULL: the table is taken as it is), a
+## function of a group's ordinates or its name, or, as approx() takes it,
+## list("ordered", f), which merges without sorting: list(f, ordered).
 parse_ties <- function(ties, call) {
-    if (identical(ties, "error")) return(NULL)
+    if (identical(ties, "error") || identical(ties, "ordered")) return(NULL)
+    ordered <- FALSE
+    if (is.list(ties) && length(ties) == 2L && identical(ties[[1L]], "ordered")) {
+        ordered <- TRUE
+        ties <- ties[[2L]]
+    }
     f <- if (is.function(ties)) ties
          else if (is.character(ties) && length(ties) == 1L && !is.na(ties))
              tryCatch(match.fun(ties), error = function(e) NULL)
     if (is.null(f))
-        refuse(call, "ties must be \"error\", or a function such as mean or its name, not %s",
+        refuse(call, paste("ties must be \"error\", \"ordered\", a function such as mean or its",
+                           "name, or list(\"ordered\", f), not %s"),
                paste(deparse(ties), collapse = " "))
-    f
+    list(f = f, ordered = ordered)
 }
 
-## A table with its runs of equal x merged, as approx(ties = f) merges
-## them. One already strictly monotonic is left as it is, and one monotonic
-## with runs keeps its direction, so that ties never changes the result of a
-## table that needs none; any other is sorted into increasing x.
-merge_ties <- function(x, y, f, kind, call) {
+## A table with its groups of equal x merged, as approx(ties = f) merges
+## them: f of every group's ordinates, single ones included. One already
+## strictly monotonic is left as it is, and one monotonic with runs keeps
+## its direction, so that ties never changes the result of a table that
+## needs none; any other is sorted into increasing x, unless `ordered`
+## (then only its runs are merged, and the result must be monotonic).
+merge_ties <- function(x, y, ties, kind, call) {
+    f <- ties$f
     if (strictly_monotonic(x)) return(list(x = x, y = y))
-    if (is.unsorted(x) && is.unsorted(rev(x))) {
+    if (!ties$ordered && is.unsorted(x) && is.unsorted(rev(x))) {
         o <- order(x)
         x <- x[o]
         y <- if (is.matrix(y)) y[o, , drop = FALSE] else y[o]
@@ -288,12 +333,12 @@ merge_ties <- function(x, y, f, kind, call) {
     len <- diff(c(first, n + 1L))
     cols <- if (is.matrix(y)) ncol(y) else 1L
     yy <- matrix(as.double(y), n)
-    for (r in which(len > 1L)) {
+    for (r in seq_along(first)) {
         run <- first[r] + seq_len(len[r]) - 1L
         for (c in seq_len(cols)) {
             v <- f(yy[run, c])
             if (!is.numeric(v) || length(v) != 1L || is.na(v))
-                refuse(call, "ties must give one number for each run of equal x, not %s (at x = %s)",
+                refuse(call, "ties must give one number for each group of equal x, not %s (at x = %s)",
                        paste(deparse(v), collapse = " "), show_x(x[first[r]], kind))
             yy[first[r], c] <- v
         }
@@ -317,6 +362,7 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
         kind <- time_kind(x)
         x <- abscissa_numbers(x, "x", call)
     }
+    if (is.object(y)) y <- plain_numbers(y, "y", call)
     ## Primitives only on the common path: a closure call costs as much as
     ## a small table's checks.
     if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm) || na.rm) {
@@ -338,6 +384,8 @@ make_table <- function(x, y, order, outside, ties, na.rm, call) {
         merged <- merge_ties(x, y, f, kind, call)
         x <- merged$x
         y <- merged$y
+        if (f$ordered) check_abscissas(x, y, "x", "y", call, monotonic = TRUE, columns = TRUE,
+                                       kind = kind)
     }
     n <- length(x)
     if (n < 2L)
@@ -364,41 +412,95 @@ need_flag <- function(v, name, call) {
 
 ## Values at x0 of a table from make_table, with their estimates if `error`;
 ## the deriv-th derivatives of both where deriv >= 1.
-evaluate_table <- function(tab, x0, error, deriv, call) {
+## The threads of a call: one unless the caller says more (the
+## nevtabd.threads option, or threads =). Calls are often made inside
+## workers that share the cores already (parallel, future), where more
+## threads by default would oversubscribe them; every count gives the same
+## bits.
+check_threads <- function(threads, call) {
+    if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) ||
+        threads != trunc(threads) || threads < 1 || threads > 1024)
+        refuse(call, "threads must be a single whole number from 1 to 1024, not %s",
+               paste(deparse(threads), collapse = " "))
+    as.integer(threads)
+}
+
+evaluate_table <- function(tab, x0, error, deriv, call, threads = 1L) {
+    names0 <- names(x0)
     if (!is.double(x0) || is.object(x0))
         x0 <- abscissa_numbers(x0, "x0", call, table = tab$kind, most = Inf)
     need_flag(error, "error", call)
     ## Primitives only: this runs at every call of a made function.
     if (!is.numeric(deriv) || length(deriv) != 1L || is.na(deriv) ||
         deriv != trunc(deriv) || deriv < 0 || deriv > 9)
-        refuse(call, "deriv must be a single whole number from 0 to 9, not %s",
-               paste(deparse(deriv), collapse = " "))
+        refuse(call, "deriv must be a single whole number from 0 to 9, not %s", given(deriv))
     deriv <- as.integer(deriv)
     y <- tab$y
     matrix_y <- is.matrix(y)
     cols <- if (matrix_y) ncol(y) else 1L
+    if (matrix_y && length(x0) > max_count)
+        refuse(call, "x0 has more than %d elements, more rows than the matrix of a matrix y's results can have",
+               max_count)
+    if (!identical(threads, 1L)) threads <- check_threads(threads, call)
     r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, tab$constants,
-               error, deriv)
+               error, deriv, threads)
+    if (is.null(r)) interrupted(call)
     if (!is.null(.subset2(r, "code"))) refuse_engine(r, tab, x0, call)
     v <- r[[1L]]
     shape <- function(v) {
         if (matrix_y) {
             dim(v) <- c(length(x0), cols)
-            if (!is.null(colnames(y))) dimnames(v) <- list(NULL, colnames(y))
-        }
+            if (!is.null(colnames(y)) || !is.null(names0)) dimnames(v) <- list(names0, colnames(y))
+        } else if (!is.null(names0)) names(v) <- names0
         v
     }
     if (error) list(y = shape(v), dy = shape(r[[2L]])) else shape(v)
 }
 
-nevtab <- function(x, y, x0, order = 3, outside = "error", error = FALSE,
-                   ties = "error", na.rm = FALSE, deriv = 0) {
-    call <- sys.call()
-    evaluate_table(make_table(x, y, order, outside, ties, na.rm, call), x0, error, deriv, call)
+## An interrupt seen between two ranges of a call split over threads: the
+## compiled code has let go of its unfinished result and the interrupt was
+## taken there, so it is signalled again here, as the condition an
+## interrupt is (tryCatch(interrupt = ) sees it), then ends the call.
+interrupted <- function(call) {
+    cond <- structure(class = c("interrupt", "condition"),
+                      list(message = "nevtabd: interrupted", call = call))
+    signalCondition(cond)
+    stop(simpleError("interrupted: the call gave no result", call))
 }
 
-nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
-    tab <- make_table(x, y, order, outside, ties, na.rm, sys.call())
+## The table of a call: x and y, or with y NULL anything xy.coords() takes
+## (a list or data frame with x and y, a two-column matrix, ...), as
+## approx() and spline() take it.
+table_pair <- function(x, y, call) {
+    if (!is.null(y)) return(list(x = x, y = y))
+    xy <- tryCatch(grDevices::xy.coords(x, NULL, setLab = FALSE),
+                   error = function(e) refuse(call, "with y omitted, x must be a table that xy.coords() takes: %s",
+                                              conditionMessage(e)))
+    list(x = xy$x, y = xy$y)
+}
+
+nevtab <- function(x, y = NULL, x0, order = 3, outside = "error", error = FALSE,
+                   ties = "error", na.rm = FALSE, deriv = 0, n = 50,
+                   threads = getOption("nevtabd.threads", 1L)) {
+    call <- sys.call()
+    xy <- table_pair(x, y, call)
+    tab <- make_table(xy$x, xy$y, order, outside, ties, na.rm, call)
+    if (!missing(x0))
+        return(evaluate_table(tab, x0, error, deriv, call, threads))
+    ## n points evenly over the table, returned with them as approx() does.
+    if (!is.numeric(n) || length(n) != 1L || is.na(n) || n != trunc(n) || n < 1 || n > 2^52)
+        refuse(call, "n must be a single whole number of points, 1 or more, not %s", given(n))
+    ends <- range(tab$x[c(1L, length(tab$x))])
+    at <- seq(ends[1L], ends[2L], length.out = n)
+    r <- evaluate_table(tab, at, error, deriv, call, threads)
+    at <- if (is.null(tab$kind)) at else as_class(at, tab$kind)
+    if (error) list(x = at, y = r$y, dy = r$dy) else list(x = at, y = r)
+}
+
+nevtabfun <- function(x, y = NULL, order = 3, outside = "error", ties = "error", na.rm = FALSE) {
+    call <- sys.call()
+    xy <- table_pair(x, y, call)
+    tab <- make_table(xy$x, xy$y, order, outside, ties, na.rm, call)
     table_function(if (is.null(tab$kind)) tab$x else as_class(tab$x, tab$kind),
                    tab$y, tab$order, tab$ends$shown, tab)
 }
@@ -406,7 +508,8 @@ nevtabfun <- function(x, y, order = 3, outside = "error", ties = "error", na.rm 
 ## The made function's environment holds the table as approxfun()'s does
 ## (x, y, order, outside), and the checked form the calls use.
 table_function <- function(x, y, order, outside, tab) {
-    f <- function(x0, error = FALSE, deriv = 0) evaluate_table(tab, x0, error, deriv, sys.call())
+    f <- function(x0, error = FALSE, deriv = 0, threads = getOption("nevtabd.threads", 1L))
+        evaluate_table(tab, x0, error, deriv, sys.call(), threads)
     class(f) <- c("nevtabfun", "function")
     f
 }
@@ -434,6 +537,8 @@ print.nevtabfun <- function(x, ...) {
 
 huntf <- function(xx, x, guess = 0L) {
     call <- sys.call()
+    xx <- plain_numbers(xx, "xx", call)
+    x <- plain_numbers(x, "x", call)
     need_numeric(xx, "xx", call)
     need_numeric(x, "x", call)
     check_whole(guess, "guess", -max_count, max_count, call)
@@ -449,6 +554,9 @@ huntf <- function(xx, x, guess = 0L) {
 
 polint <- function(xa, ya, x) {
     call <- sys.call()
+    xa <- plain_numbers(xa, "xa", call)
+    ya <- plain_numbers(ya, "ya", call)
+    x <- plain_numbers(x, "x", call)
     check_abscissas(xa, ya, "xa", "ya", call, monotonic = FALSE)
     n <- length(xa)
     if (n < 1L || n > 10L)

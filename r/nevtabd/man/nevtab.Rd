@@ -7,15 +7,22 @@
   derivatives, and on request each one's error estimate.
 }
 \usage{
-nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
-       ties = "error", na.rm = FALSE, deriv = 0)
+nevtab(x, y = NULL, x0, order = 3, outside = "error", error = FALSE,
+       ties = "error", na.rm = FALSE, deriv = 0, n = 50,
+       threads = getOption("nevtabd.threads", 1L))
 }
 \arguments{
   \item{x}{abscissas of the table, finite and strictly increasing or
     strictly decreasing (see \code{ties} for others), at least
     \code{order + 1} of them: numbers, or dates or times (\code{Date},
     \code{POSIXct} or \code{POSIXlt}, \code{difftime}), compared as the
-    numbers they hold, as \code{\link{approx}} compares them.}
+    numbers they hold, as \code{\link{approx}} compares them. With
+    \code{y} omitted, anything \code{\link{xy.coords}} takes (a list or
+    data frame with \code{x} and \code{y}, a two-column matrix), as
+    \code{approx(pressure)} takes it. Numbers of another class (such as
+    \pkg{bit64}'s \code{integer64}) are read through their
+    \code{as.double} method, here and in \code{y} and \code{x0}; an
+    \code{integer64} whose method is not loaded is refused.}
   \item{y}{numeric ordinates without \code{NA}: a vector as long as
     \code{x}, or a matrix with a row for each abscissa and a column for
     each function of the same table.}
@@ -23,7 +30,12 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     dates or times of the same class as \code{x} (a \code{difftime} is
     taken in \code{x}'s units). Plain numbers are compared with the
     numbers of dates or times, and dates or times with a table of plain
-    numbers as their numbers, as \code{\link{approx}} does.}
+    numbers as their numbers, as \code{\link{approx}} does. Their names
+    are kept on the result (as its row names for a matrix \code{y}).
+    Omitted: \code{n} points evenly spaced over the table, returned with
+    them as \code{list(x, y)} (and \code{dy} with \code{error = TRUE}),
+    as \code{approx(x, y, n = 50)} returns them, so that
+    \code{lines(nevtab(x, y, n = 200))} draws the curve.}
   \item{order}{degree of the polynomial, a whole number from 0 to 9. Order 0
     gives the ordinate at the first index of the point's bracket (at a knot,
     that knot's), order 1 is linear interpolation.}
@@ -36,16 +48,22 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     \code{yleft} and \code{yright}), in every column. One value for both
     ends, or two: the first for points below \code{min(x)}, the second for
     points above \code{max(x)}, whichever way the table runs. A rule and a
-    number together are a list, \code{list("nearest", 0)}. Abbreviations
-    are taken.}
+    number together are a list, \code{list("nearest", 0)}; in a list,
+    \code{NA} is the rule \code{"NA"} (\code{approx}'s natural
+    \code{yleft} or \code{yright}). Abbreviations are taken, and one that
+    fits two rules (\code{"e"}) is refused as ambiguous.}
   \item{error}{\code{TRUE} for each value's error estimate beside it.}
   \item{ties}{\code{"error"} (the default) refuses a table whose abscissas
     are not strictly monotonic, naming the first pair out of order. A
     function of a vector, such as \code{mean}, or its name, merges each run
     of equal abscissas into one point whose ordinate is that function of
-    the run's ordinates (column by column for a matrix \code{y}), as
-    \code{approx(ties = mean)} does; a table that is not monotonic is
-    sorted into increasing \code{x} first. A table already strictly
+    the group's ordinates (column by column for a matrix \code{y}), as
+    \code{approx(ties = mean)} does: once a table has a tie, the function
+    is applied to every group, single abscissas included. A table that is
+    not monotonic is sorted into increasing \code{x} first;
+    \code{list("ordered", f)} merges without sorting, and the table must
+    then be monotonic; \code{"ordered"} alone takes the table as it is,
+    as the default does. A table already strictly
     monotonic is used as it is, and a monotonic one with runs keeps its
     direction, so \code{ties} changes no result of a table that the default
     takes.}
@@ -57,6 +75,17 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
     values, \code{k} for the \code{k}-th derivative in \code{x} of the
     same polynomials, as \code{splinefun(deriv = k)} gives; see
     \sQuote{Derivatives}.}
+  \item{n}{with \code{x0} omitted, how many points.}
+  \item{threads}{how many threads share a large batch, a whole number from
+    1 to 1024. The default is the option \code{nevtabd.threads}, and one
+    thread without it: calls are often made inside workers that already
+    share the machine's cores (\pkg{parallel}, \pkg{future}), where more
+    threads by default would oversubscribe them. Set
+    \code{options(nevtabd.threads = n)} for a session. Every count gives
+    the same bits; a batch is split into ranges of 65536 points, so smaller
+    batches run on one thread. Between two ranges the call answers an
+    interrupt (Ctrl-C, Esc), whatever the count, and an interrupted call
+    gives no result.}
 }
 \details{
   Each point is located by a hunting search that starts from the bracket of
@@ -68,11 +97,17 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
 
   \subsection{The batch changes no point's answer}{
     Each point's value and estimate are, bit for bit, those of the point
-    alone: the other points of the call, their number and their order
-    change nothing. Between two knots the bracket is the one that holds the
-    point. A point equal to a knot takes the bracket that starts at that
-    knot, so every order gives exactly that knot's ordinate there, the last
-    knot included, with an estimate of zero from order 1 on.
+    alone, with or without \code{error = TRUE}: the other points of the
+    call, their number, their order and the threads change nothing.
+    Between two knots the bracket is the one that holds the point. A point
+    equal to a knot takes the bracket that starts at that knot, the last
+    knot included, and its result is the tableau's on that window, exactly
+    as \code{\link{polint}} gives it. Where the window's ordinates are
+    finite and its tableau does not overflow, that is the knot's ordinate,
+    with an estimate of zero from order 1 on; where they are not, the
+    tableau's rule wins: the sign of a zero ordinate can come out as
+    \code{+0}, and \code{nevtab(1:3, c(1e308, -1e308, 1e308), 2, order =
+    2)} is \code{NaN}.
 
     This is where \code{nevtab} differs from the library's routine
     \code{nevtab_}: there a point equal to a knot takes the bracket its
@@ -160,8 +195,23 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
   }
 
   \code{NA} and \code{NaN} points give \code{NA}, whatever \code{outside}
-  says. There is no limit on the size of the table or the batch beyond R's
-  own. Extrapolating to \code{-Inf} or \code{Inf} gives \code{NaN} from
+  says. A table holds at most \eqn{2^{31} - 1}{2^31 - 1} points, which the
+  engine indexes in 32 bits; the batch may be a long vector, for a vector
+  \code{y}; for a matrix \code{y}, whose result is a matrix, at most
+  \eqn{2^{31} - 1}{2^31 - 1} points. Larger arguments are refused by name.
+  A window whose abscissas are all of tiny magnitude (below
+  \eqn{2^{-511}}{2^-511}), down to the subnormal range, is interpolated as
+  the same window scaled by a power of two would be, which is exact: the
+  same values, and derivatives scaled back. So is a window with a gap in
+  the subnormal range beside a far larger width (0, 1e-310 and 0.5, say),
+  by the power that brings the gap and the width to either side of 1;
+  the tableau can still overflow where the width over the gap, times the
+  ordinates' differences, is beyond what a double holds, as in any
+  table.
+
+  A matrix \code{y} of no columns gives a matrix of no columns: no
+  tableau is built, so only \code{outside = "error"} can refuse its
+  points. Extrapolating to \code{-Inf} or \code{Inf} gives \code{NaN} from
   order 1 on, as the tableau's arithmetic does.
 
   Every argument is checked before the work, and anything the compiled
@@ -180,7 +230,9 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
   a matrix \code{y} a matrix with a row for each point and \code{y}'s
   columns and column names. With \code{error = TRUE}, a list of two such
   vectors or matrices, \code{y} the values (or derivatives) and \code{dy}
-  their estimates, as \code{\link{polint}} gives.
+  their estimates, as \code{\link{polint}} gives. With \code{x0}
+  omitted, \code{list(x, y)}, or \code{list(x, y, dy)}, \code{x} the
+  points in the class of the table's abscissas.
 }
 \seealso{\code{\link{nevtabfun}} for a function of \code{x0};
   \code{\link{nevtabd-package}} for an overview;
@@ -192,6 +244,9 @@ nevtab(x, y, x0, order = 3, outside = "error", error = FALSE,
 x <- 1:5
 nevtab(x, x^2, c(2.5, 4.5, 1, 5), order = 2)  # 6.25 20.25 1 25
 nevtab(x, x^2, 2.5, order = 1)                # 6.5, as approx()
+nevtab(pressure, x0 = 150)                    # a table as approx() takes it
+plot(pressure)
+lines(nevtab(pressure, n = 200, order = 3))   # the curve through the table
 
 ## Beyond the table: NA, the end ordinate, the end polynomial, a number
 nevtab(x, x^2, c(0, 2.5, NA), order = 2, outside = "NA")

@@ -8,12 +8,16 @@
   and \code{\link{splinefun}}.
 }
 \usage{
-nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
+nevtabfun(x, y = NULL, order = 3, outside = "error", ties = "error", na.rm = FALSE)
+
+## a function f it makes is called as
+## f(x0, error = FALSE, deriv = 0, threads = getOption("nevtabd.threads", 1L))
 
 \method{print}{nevtabfun}(x, \dots)
 }
 \arguments{
-  \item{x}{abscissas of the table, numbers or dates or times, as in
+  \item{x}{abscissas of the table, numbers or dates or times, or with
+    \code{y} omitted a table that \code{\link{xy.coords}} takes, as in
     \code{\link{nevtab}}; for \code{print}, a function made by
     \code{nevtabfun}.}
   \item{y}{numeric ordinates: a vector as long as \code{x}, or a matrix with
@@ -31,19 +35,26 @@ nevtabfun(x, y, order = 3, outside = "error", ties = "error", na.rm = FALSE)
 }
 \details{
   The table is checked when the function is made (lengths, \code{NA},
-  strict monotonicity, the order, and which windows hold abscissas so close
-  that the tableau could fail to tell them apart), and merged and cleaned
-  as \code{ties} and \code{na.rm} say, so a call checks only its points
-  and makes no pass over the table. The function keeps its own copy of the
-  table: changing the vectors it was made from later does not change it.
-  Its environment holds \code{x} (in the class it was given, after
-  \code{ties} and \code{na.rm}), \code{y}, \code{order} and
-  \code{outside} (two rules, a list when an end is a number), as
-  \code{approxfun}'s holds its table.
+  strict monotonicity, the order), and merged and cleaned as \code{ties}
+  and \code{na.rm} say, so a call checks only its points and makes no pass
+  over the table. Whether two abscissas are too close for the tableau to
+  tell apart depends on the point, so it is found at the call, for the
+  points of the call, as \code{\link{nevtab}} finds it: a function of
+  \code{c(1e-20, 2e-20, 1, 2)} at order 3 is made, and refuses
+  \code{f(1.5)}.
+
+  The function keeps its own checked copy of the table: changing the
+  vectors it was made from later does not change it, and nor does editing
+  its environment. That environment holds \code{x} (after \code{ties}
+  and \code{na.rm}, in the class it was given, a \code{POSIXlt} table as
+  \code{POSIXct}, the class its messages show), \code{y}, \code{order}
+  and \code{outside} (two rules, a list when an end is a number), as
+  \code{approxfun}'s holds its table, for reading: the calls use the copy.
 
   The made function has the arguments \code{x0}, the points,
-  \code{error = FALSE} and \code{deriv = 0} (as a function from
-  \code{splinefun} has \code{deriv}); its results are bit for bit those of
+  \code{error = FALSE}, \code{deriv = 0} (as a function from
+  \code{splinefun} has \code{deriv}) and \code{threads}, as in
+  \code{\link{nevtab}}; its results are bit for bit those of
   \code{nevtab(x, y, x0, order, outside, error, ties, na.rm, deriv)}, and,
   as there, a point's result does not depend on the other points of the
   call. \code{f(x0, deriv = k)} is the \code{k}-th derivative of the

@@ -18,8 +18,12 @@ polint(xa, ya, x)
   The tableau is walked from the abscissa nearest to \code{x} (the lowest
   index on ties), adding the correction that keeps the path near its middle;
   the last correction added is returned as \code{dy}, an estimate of the
-  error. The value does not depend on the order of the points, up to
-  rounding; \code{dy} does.
+  error. In exact arithmetic the value does not depend on the order of the
+  points; in floating point it does, through rounding, and on abscissas out
+  of order that rounding can be many times what it is on the same points
+  sorted (the tableau then subtracts values of very different size). Give
+  the points sorted for the tightest value; \code{dy} depends on their
+  order in any case.
 }
 \value{
   A list with the numeric vectors \code{y}, the values, and \code{dy}, the

@@ -12,6 +12,7 @@
 #include <R_ext/Rdynload.h>
 #include <R_ext/Visibility.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "interp/engine.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
+#include "interp/threads.h"
 
 namespace {
 
@@ -97,6 +99,38 @@ void prefer_huge_pages(double* p, R_xlen_t n) {
 #endif
 }
 
+// Whether the user asked to interrupt. R_CheckUserInterrupt would jump out
+// of the threads' work; R_ToplevelExec keeps the jump in here.
+void check_interrupt(void*) { R_CheckUserInterrupt(); }
+bool interrupt_asked() { return R_ToplevelExec(check_interrupt, nullptr) == FALSE; }
+
+// The engine on `threads` threads; on one, range after range as the
+// threads take them, so that one thread too answers an interrupt between
+// two and reports the same refusal.
+nevtabd::engine::threaded_result split_call(const nevtabd::engine::table& t, const double* x0,
+                                            std::int64_t n0, const nevtabd::engine::options& o,
+                                            const nevtabd::engine::output& out, int threads) {
+    namespace engine = nevtabd::engine;
+    if (threads > 1) return engine::interpolate_threads(t, x0, n0, o, out, threads, interrupt_asked);
+    engine::threaded_result res;
+    for (std::int64_t b = 0; b < n0 || b == 0; b += engine::points_per_range) {
+        if (b > 0 && interrupt_asked()) {
+            res.interrupted = true;
+            break;
+        }
+        engine::output part = out;
+        part.y0 += b;
+        if (part.dy0) part.dy0 += b;
+        res.why = engine::interpolate(t, x0 + b, std::min(engine::points_per_range, n0 - b), o,
+                                      part);
+        if (res.why) {
+            if (res.why.point >= 0) res.why.point += b;
+            break;
+        }
+    }
+    return res;
+}
+
 // Through void (*)(void), the type that converts to and from any function.
 template <class F>
 DL_FUNC entry(F* f) {
@@ -114,9 +148,11 @@ extern "C" {
 // each end (its numbers: 0 refuse, 1 NA, 2 nearest, 3 extrapolate, 4 the
 // constant), the constants, deriv 0..9, and every refusal. Returns
 // list(values, estimates or NULL), each n0 x cols, NA where there is no
-// number; or, refused, the refusal (see refusal_of).
+// number; or, refused, the refusal (see refusal_of); or NULL, interrupted,
+// the unfinished vectors left to the garbage collector. `threads` split
+// the points (same bits for every count); only the calling thread touches R.
 SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srules,
-                  SEXP sconstants, SEXP serror, SEXP sderiv) {
+                  SEXP sconstants, SEXP serror, SEXP sderiv, SEXP sthreads) {
     need_real(sx, "x");
     need_real(sy, "y");
     need_real(sx0, "x0");
@@ -133,6 +169,7 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     if (TYPEOF(serror) != LGLSXP || XLENGTH(serror) != 1 || LOGICAL(serror)[0] == NA_LOGICAL)
         Rf_error("nevtabd: error must be TRUE or FALSE");
     const bool want_dy = LOGICAL(serror)[0] == TRUE;
+    const int threads = scalar_int(sthreads, "threads", 1, 1024);
 
     namespace engine = nevtabd::engine;
     engine::options o;
@@ -157,7 +194,12 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     if (want_dy) prefer_huge_pages(e0, slots);
 
     const engine::table t{REAL(sx), REAL(sy), nxy, cols, nxy};
-    const engine::refusal r = engine::interpolate(t, REAL(sx0), n0, o, {y0, e0, n0});
+    const engine::threaded_result done = split_call(t, REAL(sx0), n0, o, {y0, e0, n0}, threads);
+    if (done.interrupted) {
+        UNPROTECT(2);
+        return R_NilValue;
+    }
+    const engine::refusal& r = done.why;
     if (r) {
         UNPROTECT(2);
         return refusal_of(r);
@@ -227,7 +269,7 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"eval", entry(&nevtabd_eval), 9},
+    {"eval", entry(&nevtabd_eval), 10},
     {"hunt", entry(&nevtabd_hunt), 3},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};

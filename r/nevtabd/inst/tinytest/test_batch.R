@@ -89,3 +89,30 @@ for (nm in names(tables)) for (ord in 1:4) for (b in batches) for (flip in c(FAL
 }
 ## The knot's ordinate, though the window below it holds an infinity.
 expect_identical(nevtab(kx, tables$inf_first, c(2.5, 3), order = 2)[2], 2)
+
+## Values at knots as they were found to depend on the batch or on error =:
+## each gives its own window's answer, alone, in a batch and with estimates.
+x <- 1:5
+expect_identical(1 / nevtab(x, rep(-0, 5), c(3, 3), order = 2),
+                 rep(1 / polint(2:4, rep(-0, 3), 3)$y, 2))
+expect_identical(nevtab(x, c(Inf, 1, 2, 3, 4), 3, order = 2), 2)
+expect_identical(nevtab(x, c(Inf, 1, 2, 3, 4), 3, order = 2, error = TRUE)$y, 2)
+expect_identical(nevtab(5:1 + 0, c(1, Inf, 3, 4, 5), c(3.5, 3), order = 1), c(NaN, 3))
+
+## Hostile ordinates (signed zeros, infinities) at knots and between them:
+## a point's bits are the same in a batch, alone and with error = TRUE.
+set.seed(1500)
+for (round in 1:150) {
+    n <- sample(3:12, 1)
+    ord <- sample(0:min(9, n - 1), 1)
+    x <- cumsum(runif(n, 0.1, 1))
+    if (runif(1) < 0.5) x <- rev(x)
+    y <- sample(c(0, -0, Inf, -Inf, 1, -2.5), n, replace = TRUE)
+    x0 <- sample(c(sample(x, 8, replace = TRUE), runif(4, min(x), max(x))))
+    d <- if (runif(1) < 0.3) sample(0:2, 1) else 0
+    info <- sprintf("round %d: %d knots, order %d, deriv %d", round, n, ord, d)
+    batch <- nevtab(x, y, x0, order = ord, deriv = d)
+    alone <- vapply(x0, function(p) nevtab(x, y, p, order = ord, deriv = d), 0)
+    with_dy <- nevtab(x, y, x0, order = ord, deriv = d, error = TRUE)$y
+    expect_true(same_bits(batch, alone) && same_bits(batch, with_dy), info = info)
+}

@@ -135,7 +135,7 @@ expect_identical(conditionCall(tryCatch(g(7), error = identity)), quote(g(7)))
 ## Refusals of the new arguments, each naming the argument.
 refused <- list(
     list(quote(nevtab(sq_x, sq_y, 2, outside = "zero")), "outside must be one value, or two"),
-    list(quote(nevtab(sq_x, sq_y, 2, outside = "e")), "not \"e\""),           # ambiguous
+    list(quote(nevtab(sq_x, sq_y, 2, outside = "e")), "\"e\" is ambiguous: it begins \"error\" and \"extrapolate\""),
     list(quote(nevtab(sq_x, sq_y, 2, outside = c("NA", "NA", "NA"))), "outside must be"),
     list(quote(nevtab(sq_x, sq_y, 2, outside = NA)), "outside must be"),
     list(quote(nevtab(sq_x, sq_y, 2, outside = NA_character_)), "not NA_character_"),
@@ -160,3 +160,26 @@ refused <- list(
          "x0\\[2\\] = -1e\\+300 is too far from the table .* from x\\[1\\] = 1 and x\\[2\\] = 2")
 )
 for (r in refused) expect_error(eval(r[[1]]), pattern = r[[2]], info = deparse(r[[1]]))
+
+## What approx() users reach for: n points over the table with no x0, a
+## table as xy.coords() takes it, NA as an end's value, x0's names kept.
+sx <- c(1, 2, 4, 7)
+sy <- sx^2
+r <- nevtab(sx, sy, n = 7, order = 1)
+expect_identical(r, list(x = seq(1, 7, length.out = 7), y = approx(sx, sy, n = 7)$y))
+expect_identical(names(nevtab(sx, sy, n = 3, order = 2, error = TRUE)), c("x", "y", "dy"))
+expect_identical(nevtab(rev(sx), rev(sy), n = 4, order = 1)$x, seq(1, 7, length.out = 4))
+day <- as.Date("2024-01-01") + c(0, 10, 20)
+expect_identical(nevtab(day, 1:3, n = 3, order = 1)$x, day)
+expect_error(nevtab(sx, sy, n = 0), "n must be a single whole number of points, 1 or more, not 0")
+expect_identical(nevtab(pressure, x0 = 150), nevtab(pressure$temperature, pressure$pressure, 150))
+expect_identical(nevtabfun(pressure, order = 1)(c(150, 250)),
+                 approx(pressure, xout = c(150, 250))$y)
+expect_identical(nevtab(cbind(sx, sy), x0 = 3, order = 1), 10)
+expect_identical(nevtab(sx, sy, c(0, 3, 9), order = 1, outside = list("nearest", NA)),
+                 c(1, 10, NA))
+expect_identical(nevtab(sx, sy, c(a = 3, b = 5), order = 1), c(a = 10, b = 27))
+expect_identical(rownames(nevtab(sx, cbind(p = sy, q = sx), c(a = 3, b = 5), order = 1)),
+                 c("a", "b"))
+expect_error(nevtab(sx, sy, 3, order = 12), "from 0 to 9, not 12")
+expect_error(nevtab(sx, sy, 3, deriv = 1 + 1e-15), "not 1.0000000000000011")

@@ -56,3 +56,17 @@ big_x <- as.double(0:100000)
 big_x0 <- seq(0, 100000, length.out = 800001)
 expect_identical(nevtab(big_x, 2 * big_x, big_x0, order = 1), 2 * big_x0)
 expect_identical(nevtab(big_x, 2 * big_x, rev(big_x0), order = 3), 2 * rev(big_x0))
+
+## Abscissas in the subnormal range give the table's values: as the same
+## table scaled up by a power of two gives them, derivatives scaled back.
+for (s in c(1e-310, 1e-315, 1e-320)) for (ord in 1:3)
+    expect_equal(nevtab((1:4) * s, 1:4, 2.5 * s, order = ord), 2.5, tolerance = 1e-9,
+                 info = sprintf("%g, order %d", s, ord))
+u <- c(1, 2.5, 4, 6, 9)
+k <- 2^-1040
+expect_identical(nevtab(u * k, sin(u), c(3, 5, 10) * k, order = 3, outside = "extrapolate",
+                        error = TRUE),
+                 nevtab(u, sin(u), c(3, 5, 10), order = 3, outside = "extrapolate", error = TRUE))
+expect_identical(nevtab(u * 2^-600, sin(u), 3 * 2^-600, order = 3, deriv = 1),
+                 nevtab(u, sin(u), 3, order = 3, deriv = 1) * 2^600)
+expect_equal(nevtab(c(0, 1e-310, 0.5, 1), 1:4, 5e-311, order = 2), 1.5)

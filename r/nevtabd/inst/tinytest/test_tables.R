@@ -82,9 +82,9 @@ expect_identical(nevtab(wx, wy, c(8.5, 5.5, 2.5), order = 2, ties = mean),
                  nevtab(c(9, 8, 6, 5, 2), c(1, 3, 3, 3, 0), c(8.5, 5.5, 2.5), order = 2))
 expect_identical(nevtabfun(wx, wy, order = 1, ties = min)(7), nevtab(c(9, 8, 6, 5, 2), c(1, 2, 3, 1, 0), 7, order = 1))
 ties_refused <- list(
-    list(quote(nevtab(wx, wy, 3, ties = "no_such_function")), "ties must be \"error\", or a function"),
+    list(quote(nevtab(wx, wy, 3, ties = "no_such_function")), "ties must be \"error\", \"ordered\", a function"),
     list(quote(nevtab(wx, wy, 3, ties = 2)), "ties must be"),
-    list(quote(nevtab(wx, wy, 3, ties = range)), "ties must give one number for each run of equal x, not c\\(2, 4\\) \\(at x = 8\\)"),
+    list(quote(nevtab(wx, wy, 3, ties = range)), "ties must give one number for each group of equal x, not c\\(1, 1\\) \\(at x = 9\\)"),
     list(quote(nevtab(wx, wy, 3, ties = function(v) NA)), "ties must give one number"),
     list(quote(nevtab(c(1, 1, 1, 2), 1:4, 1.5, order = 2, ties = mean)), "order 2 needs 3 table points, the table has 2"),
     list(quote(nevtab(c(1, NA, 1, 2), 1:4, 1.5, ties = mean)), "x\\[2\\] is NA")
@@ -137,3 +137,18 @@ g <- nevtabfun(cx, cy, outside = list("nearest", 0))
 expect_identical(environment(g)$outside, list("nearest", 0))
 expect_true(any(grepl("outside the table: \"nearest\" below, 0 above", capture.output(print(g)))))
 expect_true(any(grepl("outside the table: 0$", capture.output(print(nevtabfun(cx, cy, outside = 0))))))
+
+## approx()'s ties: f on every group, single ones included; "ordered"
+## takes the table as it is; list("ordered", f) merges without sorting.
+tx4 <- c(1, 2, 2, 3)
+ty4 <- c(10, 20, 30, 40)
+at4 <- c(1, 1.5, 2.5)
+twice <- function(v) 2 * mean(v)
+expect_identical(nevtab(tx4, ty4, at4, order = 1, ties = twice),
+                 approx(tx4, ty4, at4, ties = twice)$y)
+expect_identical(nevtab(tx4, ty4, at4, order = 1, ties = list("ordered", twice)),
+                 approx(tx4, ty4, at4, ties = list("ordered", twice))$y)
+expect_identical(nevtab(1:3, c(1, 4, 9), 2.5, order = 1, ties = "ordered"), 6.5)
+expect_error(nevtab(tx4, ty4, 2.5, order = 1, ties = "ordered"), "x\\[3\\] repeats x\\[2\\]")
+expect_error(nevtab(c(3, 2, 2, 5), ty4, 2.5, order = 1, ties = list("ordered", mean)),
+             "strictly increasing or decreasing")
