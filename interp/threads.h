@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interp/engine.h"
+#include "interp/refusal.h"
 
 namespace nevtabd::engine {
 
@@ -27,51 +28,56 @@ struct threaded_result {
 };
 
 // interpolate(t, x0, n0, o, out) on `threads` threads (1 or more; fewer if
-// the system will not start them), the calling thread one of them. Between
-// its ranges the calling thread asks `stop()` (a host's interrupt check; it
-// must not unwind) whether to give up. On a refusal, the refusal is that of
-// the first refused point, as one call gives it, but results beyond that
-// point may be written. Set o.strictly_monotonic once the table is checked,
-// or each range looks at the whole table again.
+// the system will not start them), the calling thread one of them, range
+// after range. Between its ranges the calling thread asks `stop()` (a host's
+// interrupt check; it must not unwind) whether to give up, with one thread
+// too. The refusal is the one call's, but results from the refused point on
+// may be written. Set o.strictly_monotonic once the table is checked, or
+// each range looks at the whole table again.
 template <class Stop>
 threaded_result interpolate_threads(const table& t, const double* x0, std::int64_t n0,
                                     const options& o, const output& out, int threads,
                                     Stop&& stop) {
     threaded_result res;
     const std::int64_t ranges = n0 / points_per_range + (n0 % points_per_range != 0);
-    if (threads <= 1 || ranges <= 1) {
+    if (ranges <= 1) {
         res.why = interpolate(t, x0, n0, o, out);
         return res;
     }
-    // Ranges are taken in order; a refused range bounds the ones still worth
-    // doing, and the earliest refusal wins.
-    std::atomic<std::int64_t> next{0}, first_refused{ranges};
+    // One call refuses a point beyond the table before any other: a range
+    // past one refused so needs no work, and one past a collapse only the
+    // look for such a point (no columns).
+    std::atomic<std::int64_t> next{0}, first_beyond{ranges}, first_refused{ranges};
     std::atomic<bool> stopping{false};
     auto why = std::vector<refusal>(std::size_t(ranges));
+    const auto lower = [](std::atomic<std::int64_t>& bound, std::int64_t k) {
+        std::int64_t seen = bound.load();
+        while (k < seen && !bound.compare_exchange_weak(seen, k)) {
+        }
+    };
     auto work = [&](bool polls) {
-        for (;;) {
-            if (polls && stop()) stopping.store(true);
+        for (bool first = true;; first = false) {
+            if (polls && !first && stop()) stopping.store(true);
             if (stopping.load(std::memory_order_relaxed)) return;
             const std::int64_t k = next.fetch_add(1);
-            if (k >= first_refused.load()) return;
+            if (k >= ranges || k > first_beyond.load()) return;
             const std::int64_t b = k * points_per_range;
-            const std::int64_t n = std::min(points_per_range, n0 - b);
+            table part_t = t;
+            if (k > first_refused.load()) part_t.columns = 0;
             output part = out;
             part.y0 += b;
             if (part.dy0) part.dy0 += b;
-            refusal r = interpolate(t, x0 + b, n, o, part);
+            refusal r = interpolate(part_t, x0 + b, std::min(points_per_range, n0 - b), o, part);
             if (r) {
                 if (r.point >= 0) r.point += b;
                 why[std::size_t(k)] = r;
-                std::int64_t seen = first_refused.load();
-                while (k < seen && !first_refused.compare_exchange_weak(seen, k)) {
-                }
+                lower(r.code == out_of_range ? first_beyond : first_refused, k);
             }
         }
     };
     std::vector<std::thread> pool;
     const std::int64_t extra = std::min<std::int64_t>(threads, ranges) - 1;
-    pool.reserve(std::size_t(extra));
+    if (extra > 0) pool.reserve(std::size_t(extra));
     try {
         for (std::int64_t i = 0; i < extra; ++i) pool.emplace_back(work, false);
     } catch (const std::system_error&) {
@@ -80,7 +86,7 @@ threaded_result interpolate_threads(const table& t, const double* x0, std::int64
     work(true);
     for (auto& th : pool) th.join();
     res.interrupted = stopping.load();
-    const std::int64_t k = first_refused.load();
+    const std::int64_t k = first_beyond.load() < ranges ? first_beyond.load() : first_refused.load();
     if (k < ranges) res.why = why[std::size_t(k)];
     return res;
 }

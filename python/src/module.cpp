@@ -227,23 +227,7 @@ bool run(const prepared& p, const engine::options& o, const double* x0, npy_intp
         saved = PyEval_SaveThread();
         return interrupted;
     };
-    if (threads > 1) {
-        res = engine::interpolate_threads(p.t, x0, points, o, out, threads, stop);
-    } else {
-        // One thread, range by range, for the same look between ranges.
-        for (npy_intp b = 0; b < points && !res.why; b += engine::points_per_range) {
-            if (b > 0 && stop()) {
-                res.interrupted = true;
-                break;
-            }
-            const npy_intp n = std::min<npy_intp>(engine::points_per_range, points - b);
-            engine::output part = out;
-            part.y0 += b;
-            if (part.dy0) part.dy0 += b;
-            res.why = engine::interpolate(p.t, x0 + b, n, o, part);
-            if (res.why && res.why.point >= 0) res.why.point += b;
-        }
-    }
+    res = engine::interpolate_threads(p.t, x0, points, o, out, threads, stop);
     PyEval_RestoreThread(saved);
     if (res.interrupted || interrupted) {
         if (!PyErr_Occurred()) PyErr_SetNone(PyExc_KeyboardInterrupt);

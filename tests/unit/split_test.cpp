@@ -51,7 +51,7 @@ TEST(Threads, EverySplitGivesOneCallsBits) {
         const std::size_t size = std::size_t(2 * f.n0);
         std::vector<double> y1(size), d1(size);
         ASSERT_FALSE(interpolate(f.tab(), f.x0.data(), f.n0, o, {y1.data(), d1.data(), f.n0}));
-        for (int threads : {2, 3, 8}) {
+        for (int threads : {1, 2, 3, 8}) {
             std::vector<double> yt(size), dt(size);
             const threaded_result r = interpolate_threads(
                 f.tab(), f.x0.data(), f.n0, o, {yt.data(), dt.data(), f.n0}, threads,
@@ -64,22 +64,40 @@ TEST(Threads, EverySplitGivesOneCallsBits) {
     }
 }
 
-TEST(Threads, RefusalIsTheFirstRefusedPoints) {
-    fixture f;
-    // Beyond the table in the last range and, later, in the second.
-    f.x0[std::size_t(f.n0 - 5)] = 1e9;
-    f.x0[std::size_t(points_per_range + 7)] = -1e9;
-    f.x0[std::size_t(points_per_range + 9)] = 1e9;
+// One call refuses a point beyond the table before a collapse at an
+// earlier point: so do the ranges, on any number of threads.
+TEST(Threads, RefusalIsOneCalls) {
+    const std::vector<double> x{1e-20, 2e-20, 1, 2, 3, 4, 5}, y{1, 2, 3, 4, 5, 6, 7};
+    const table tab{x.data(), y.data(), 7, 1, 7};
+    const std::int64_t n0 = 3 * points_per_range + 99;
+    std::vector<double> x0(static_cast<std::size_t>(n0), 4.5);
     options o;  // refuses beyond the table
-    std::vector<double> y(std::size_t(2 * f.n0));
-    const refusal one = interpolate(f.tab(), f.x0.data(), f.n0, o, {y.data(), nullptr, f.n0});
-    ASSERT_TRUE(one);
-    for (int threads : {2, 4}) {
-        const threaded_result r = interpolate_threads(
-            f.tab(), f.x0.data(), f.n0, o, {y.data(), nullptr, f.n0}, threads, [] { return false; });
-        EXPECT_EQ(r.why.code, one.code);
-        EXPECT_EQ(r.why.point, one.point);
-        EXPECT_EQ(r.why.x0, one.x0);
+    o.order = 3;
+    std::vector<double> y0(static_cast<std::size_t>(n0));
+    struct row {
+        std::int64_t collapse, beyond;  // -1: none
+        int code;
+        std::int64_t point;
+    };
+    const std::int64_t late = 3 * points_per_range + 7, mid = points_per_range + 9;
+    const row rows[] = {{5, late, 991, late},  // beyond, in the last range
+                        {late, mid, 991, mid},
+                        {mid, -1, 99, mid},
+                        {-1, -1, 0, -1}};
+    for (const row& w : rows) {
+        std::fill(x0.begin(), x0.end(), 4.5);
+        if (w.collapse >= 0) x0[std::size_t(w.collapse)] = 0.5;  // 0.5 - 1e-20 == 0.5 - 2e-20
+        if (w.beyond >= 0) x0[std::size_t(w.beyond)] = 1e9;
+        const refusal one = interpolate(tab, x0.data(), n0, o, {y0.data(), nullptr, n0});
+        ASSERT_EQ(one.code, w.code);
+        ASSERT_EQ(one.point, w.point);
+        for (int threads : {1, 2, 4}) {
+            const threaded_result r = interpolate_threads(tab, x0.data(), n0, o, {y0.data(), nullptr, n0},
+                                                          threads, [] { return false; });
+            EXPECT_EQ(r.why.code, one.code) << threads << " threads";
+            EXPECT_EQ(r.why.point, one.point) << threads << " threads";
+            EXPECT_EQ(r.why.x0, one.x0) << threads << " threads";
+        }
     }
 }
 
@@ -88,12 +106,14 @@ TEST(Threads, StopEndsTheBatchEarly) {
     options o;
     o.rule[0] = o.rule[1] = outside::nan;
     std::vector<double> y(std::size_t(2 * f.n0));
-    int asked = 0;
-    const threaded_result r = interpolate_threads(f.tab(), f.x0.data(), f.n0, o,
-                                                  {y.data(), nullptr, f.n0}, 2,
-                                                  [&] { return ++asked > 1; });
-    EXPECT_TRUE(r.interrupted);
-    EXPECT_FALSE(r.why);
+    for (int threads : {1, 2}) {
+        int asked = 0;
+        const threaded_result r = interpolate_threads(f.tab(), f.x0.data(), f.n0, o,
+                                                      {y.data(), nullptr, f.n0}, threads,
+                                                      [&] { return ++asked > 1; });
+        EXPECT_TRUE(r.interrupted) << threads << " threads";
+        EXPECT_FALSE(r.why);
+    }
 }
 
 }  // namespace

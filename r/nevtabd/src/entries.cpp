@@ -12,7 +12,6 @@
 #include <R_ext/Rdynload.h>
 #include <R_ext/Visibility.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -104,33 +103,6 @@ void prefer_huge_pages(double* p, R_xlen_t n) {
 void check_interrupt(void*) { R_CheckUserInterrupt(); }
 bool interrupt_asked() { return R_ToplevelExec(check_interrupt, nullptr) == FALSE; }
 
-// The engine on `threads` threads; on one, range after range as the
-// threads take them, so that one thread too answers an interrupt between
-// two and reports the same refusal.
-nevtabd::engine::threaded_result split_call(const nevtabd::engine::table& t, const double* x0,
-                                            std::int64_t n0, const nevtabd::engine::options& o,
-                                            const nevtabd::engine::output& out, int threads) {
-    namespace engine = nevtabd::engine;
-    if (threads > 1) return engine::interpolate_threads(t, x0, n0, o, out, threads, interrupt_asked);
-    engine::threaded_result res;
-    for (std::int64_t b = 0; b < n0 || b == 0; b += engine::points_per_range) {
-        if (b > 0 && interrupt_asked()) {
-            res.interrupted = true;
-            break;
-        }
-        engine::output part = out;
-        part.y0 += b;
-        if (part.dy0) part.dy0 += b;
-        res.why = engine::interpolate(t, x0 + b, std::min(engine::points_per_range, n0 - b), o,
-                                      part);
-        if (res.why) {
-            if (res.why.point >= 0) res.why.point += b;
-            break;
-        }
-    }
-    return res;
-}
-
 // Through void (*)(void), the type that converts to and from any function.
 template <class F>
 DL_FUNC entry(F* f) {
@@ -194,7 +166,8 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     if (want_dy) prefer_huge_pages(e0, slots);
 
     const engine::table t{REAL(sx), REAL(sy), nxy, cols, nxy};
-    const engine::threaded_result done = split_call(t, REAL(sx0), n0, o, {y0, e0, n0}, threads);
+    const engine::threaded_result done =
+        engine::interpolate_threads(t, REAL(sx0), n0, o, {y0, e0, n0}, threads, interrupt_asked);
     if (done.interrupted) {
         UNPROTECT(2);
         return R_NilValue;
