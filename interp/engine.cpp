@@ -55,15 +55,21 @@ std::uint64_t bits_of(double v) {
 // scale by that power, undone at the end.
 constexpr double tiny_abscissa = 0x1p-511;
 
-// Whether some window of x may hold abscissas that tiny: x is monotonic, so
-// its knots of least magnitude are an end, or the ones around 0 where it
-// crosses 0 (only then is a search needed).
+// Whether some window of x may need that scaling: only one with two
+// neighbouring knots below 2^-400 in magnitude can be tiny or have a
+// subnormal gap (distinct knots further from 0 are further apart). x is
+// monotonic, so its knots of least magnitude are at an end, or around 0
+// where it crosses 0 (only then is a search needed). A table through 0
+// itself, or ending there, is not such a table.
 bool has_tiny_knots(const double* x, std::int32_t n) {
-    if (std::fabs(x[0]) < tiny_abscissa || std::fabs(x[n - 1]) < tiny_abscissa) return true;
+    const auto small_pair = [x, n](std::int32_t i) {
+        return i >= 0 && i + 1 < n && std::fabs(x[i]) < 0x1p-400 && std::fabs(x[i + 1]) < 0x1p-400;
+    };
+    if (small_pair(0) || small_pair(n - 2)) return true;
     if ((x[0] < 0) == (x[n - 1] < 0)) return false;
+    // x[j - 1] <= 0 < x[j] (ascending), one of them of least magnitude.
     const std::int32_t j = hunt(array_table{x}, n, 0.0, 0);
-    return (j >= 1 && std::fabs(x[j - 1]) < tiny_abscissa) ||
-           (j < n && std::fabs(x[j]) < tiny_abscissa);
+    return small_pair(j - 2) || small_pair(j - 1) || small_pair(j);
 }
 
 // neville_derivative through the m knots from xw, scaled as above when the
