@@ -269,6 +269,8 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
     }
 }
 
+inline constexpr std::int32_t near_reach = 64;
+
 // Whether the table is strictly monotonic, as far as known: looked at when
 // the points are first seen scattered, within the budget of `look` knots a
 // point, or at once when the table is small beside the batch. Sorted points
@@ -316,10 +318,12 @@ public:
                 kk = S::locate_far_runs(t_, x0, kk, j);
             scattered = far_;
             // Far searches pay off when most points would not be found near
-            // the previous one; the choice only affects speed.
+            // the previous one: a hunt across `near_reach` knots stays within
+            // a few cache lines and costs less than a search of the whole
+            // table; the choice only affects speed.
             std::int32_t close = 0;
             for (std::int32_t p = 1; p < block; ++p)
-                close += std::uint32_t(j[p] - j[p - 1] + 6) <= 12u;
+                close += std::uint32_t(j[p] - j[p - 1] + near_reach) <= 2u * near_reach;
             far_ = close < block / 2;
         }
     }
