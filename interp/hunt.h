@@ -28,7 +28,9 @@ struct unit_table {
 // more than a hint, so any other accessor ignores it.
 template <class Table>
 NEVTABD_INLINE void ask_for(const Table&, std::int64_t) {}
-NEVTABD_INLINE void ask_for(const array_table& t, std::int64_t i) { __builtin_prefetch(t.p + i - 1); }
+NEVTABD_INLINE void ask_for(const array_table& t, std::int64_t i) {
+    __builtin_prefetch(t.p + i - 1);
+}
 template <class Unit>
 NEVTABD_INLINE void ask_for(const unit_table<Unit>& t, std::int64_t i) {
     __builtin_prefetch(t.p + i - 1);

@@ -243,6 +243,72 @@ inline std::int32_t plain_near(const locator<S>& t, const double* x0, std::int32
     return kk;
 }
 
+// A sorted block one point after the other, as plain_near, but a point
+// beyond the hunt's first two steps and within `walk` knots of kk (a
+// multiple of 16) takes the bracket c found by counting those knots before
+// it, where x lies strictly between x(c) and x(c+1) and the knots the hunt
+// from kk would look at (from kk to 2 c - kk, one more either way) are known
+// strictly monotonic: then the hunt ends at c (see the head of this file).
+// Counting reads the knots in order, without a branch to mispredict; every
+// other point is hunted.
+inline constexpr std::int32_t walk = 64, walk_ahead = 256;
+template <bool ascnd, class S>
+inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_t count,
+                              std::int32_t kk, bool strict, near_state& st, std::int32_t* j) {
+    const unit_table<S> xx{t.x};
+    // "a comes before b" in the table's direction.
+    const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
+    bool up = true;  // the way the points move through the table
+    for (std::int32_t p = 0; p < count; ++p) {
+        const double xi = x0[p];
+        if (kk >= 1 && kk < t.n && (xi >= t.x[kk - 1]) == ascnd && (xi >= t.x[kk]) != ascnd) {
+            j[p] = kk;
+            continue;
+        }
+        std::int32_t c = -1;
+        // The knots some points ahead, asked for now: each point waits for
+        // the one before, so nothing else overlaps their misses.
+        if (kk > walk_ahead && kk + walk_ahead < t.n) {
+            const double* a = t.x + (kk - 1) + (up ? walk_ahead : -walk_ahead - 16);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 8);
+            __builtin_prefetch(a + 16);
+        }
+        if (kk > walk && kk + walk < t.n) {
+            const double* k = t.x + (kk - 1);  // k[i] = x(kk + i)
+            // Counted 16 knots at a time, on while all of them are passed.
+            std::int32_t passed = 0, more = 16;
+            if (before(k[0], xi)) {
+                for (std::int32_t e = 0; more == 16 && e < walk; e += 16) {
+                    more = 0;
+                    for (std::int32_t i = 1; i <= 16; ++i) more += before(k[e + i], xi);
+                    passed += more;
+                }
+                c = kk + passed;
+            } else {
+                for (std::int32_t e = 0; more == 16 && e < walk; e += 16) {
+                    more = 0;
+                    for (std::int32_t i = 1; i <= 16; ++i) more += before(xi, k[-e - i]);
+                    passed += more;
+                }
+                c = kk - 1 - passed;
+            }
+        }
+        const bool inside = c >= 1 && before(t.x[c - 1], xi) && before(xi, t.x[c]);
+        if (inside) {
+            const std::int64_t far = 2 * std::int64_t(c) - kk;
+            const std::int64_t a = (kk < far ? kk : far) - 1, b = (kk < far ? far : kk) + 1;
+            if (strict || (a >= st.lo && b <= st.hi) || known_strict(t, st, a, b)) {
+                up = c > kk;
+                kk = j[p] = c;
+                continue;
+            }
+        }
+        kk = j[p] = hunt(xx, t.n, xi, kk);
+    }
+    return kk;
+}
+
 template <bool ascnd, class S>
 inline std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
                                 near_state& st, std::int32_t* j) {
