@@ -268,7 +268,7 @@ inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_
         std::int32_t c = -1;
         // The knots some points ahead, asked for now: each point waits for
         // the one before, so nothing else overlaps their misses.
-        if (kk > walk_ahead && kk + walk_ahead < t.n) {
+        if (kk > walk_ahead + 16 && kk + walk_ahead + 16 < t.n) {
             const double* a = t.x + (kk - 1) + (up ? walk_ahead : -walk_ahead - 16);
             __builtin_prefetch(a);
             __builtin_prefetch(a + 8);
