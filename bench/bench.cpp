@@ -1,13 +1,19 @@
 // nevtab_ against the plain reference (the tests' oracle), in ns per point.
 //
-// Table: sin over [0, 10] at nxy equally spaced points. Batch: 750000 points
+// Table: sin over [0, 10] at nxy points, equally spaced ("even") or at sorted
+// uniform draws from a fixed seed with the ends at 0 and 10 ("uneven"). Batch: 750000 points
 // drawn uniformly from [0, 10], sorted ascending, descending or in drawn order;
 // for order 1 on 10^6 knots also shorter batches (every k-th of those points),
 // where the cost of looking at the whole table would show. Two floors per
 // table, for order 1: "stream" reads x0, x and y and writes y0 once in order
 // (what a sorted batch cannot do without); "scatter" reads, for each drawn
 // point, the two knots and the two ordinates beside it, every point
-// independent of the others (what a drawn batch cannot do without).
+// independent of the others (what a drawn batch cannot do without; on an
+// uneven table the brackets are found before the clock starts and read
+// beside the points).
+// Short calls: a batch of 100000 points on 10^5 knots cut into calls of m
+// points each, the plain reference called the same way (each call hunting
+// from the first knot, as the plain loop does).
 // After the usual output a summary gives every figure next to the plain
 // reference's and their ratio (medians when --benchmark_repetitions > 1).
 // Then the first derivatives from the internal batch, as the R package asks
@@ -18,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -38,26 +45,44 @@ const int orders[] = {0, 1, 3, 5, 9};
 const int sizes[] = {1000, 10000, 100000, 1000000, 10000000};
 const int short_batches[] = {300, 3000, 10000, 30000, 250000};
 constexpr int short_nxy = 1000000;
+const int call_sizes[] = {1, 10, 100, 1000};
+constexpr int calls_nxy = 100000;
+constexpr int calls_points = 100000;
 
 enum class arrangement { sorted, reversed, drawn };
 const char* arrangement_name[] = {"sorted", "reversed", "drawn"};
 const arrangement arrangements[] = {arrangement::sorted, arrangement::reversed, arrangement::drawn};
 
+enum class spacing { even, uneven };
+const char* spacing_name[] = {"even", "uneven"};
+const spacing spacings[] = {spacing::even, spacing::uneven};
+
 struct table_data {
     std::vector<double> x, y;
 };
 
-// One table per size (the largest takes 160 MB) and one batch per
-// arrangement and length, each made once.
-const table_data& table(int nxy) {
-    static std::map<int, std::unique_ptr<table_data>> cache;
-    auto& t = cache[nxy];
+// One table per size and spacing (the largest takes 160 MB) and one batch
+// per arrangement and length, each made once.
+const table_data& table(int nxy, spacing sp = spacing::even) {
+    static std::map<std::pair<int, spacing>, std::unique_ptr<table_data>> cache;
+    auto& t = cache[{nxy, sp}];
     if (!t) {
         t = std::make_unique<table_data>();
-        for (int i = 0; i < nxy; ++i) {
-            t->x.push_back(10.0 * i / (nxy - 1));
-            t->y.push_back(std::sin(t->x.back()));
+        if (sp == spacing::even) {
+            for (int i = 0; i < nxy; ++i) t->x.push_back(10.0 * i / (nxy - 1));
+        } else {
+            std::mt19937_64 rng(20270102 + std::uint64_t(nxy));
+            std::uniform_real_distribution<double> u(0, 10);
+            t->x.resize(std::size_t(nxy));
+            for (auto& v : t->x) v = u(rng);
+            std::sort(t->x.begin(), t->x.end());
+            t->x.front() = 0;
+            t->x.back() = 10;
+            // Strictly ascending: a repeated draw moves up to the next double.
+            for (std::size_t i = 1; i + 1 < t->x.size(); ++i)
+                if (!(t->x[i] > t->x[i - 1])) t->x[i] = std::nextafter(t->x[i - 1], 11.0);
         }
+        for (double v : t->x) t->y.push_back(std::sin(v));
     }
     return *t;
 }
@@ -77,6 +102,22 @@ const std::vector<double>& batch(arrangement a, int count) {
     return b;
 }
 
+// The 0-based bracket of each point of a batch in a table, for the floor of
+// a drawn batch on an uneven table.
+const std::vector<std::int32_t>& brackets(const table_data& t, const std::vector<double>& x0) {
+    static std::map<std::pair<const table_data*, const std::vector<double>*>,
+                    std::vector<std::int32_t>>
+        cache;
+    auto& b = cache[{&t, &x0}];
+    if (b.empty())
+        for (double v : x0) {
+            const auto k = std::upper_bound(t.x.begin(), t.x.end(), v) - t.x.begin() - 1;
+            b.push_back(std::int32_t(std::min<std::ptrdiff_t>(
+                std::max<std::ptrdiff_t>(k, 0), std::ptrdiff_t(t.x.size()) - 2)));
+        }
+    return b;
+}
+
 enum class who { library, reference, lerp, floor, batch_values, batch_deriv };
 const int deriv_orders[] = {1, 3, 9};
 const int deriv_sizes[] = {1000, 10000, 100000};
@@ -85,12 +126,18 @@ const int deriv_sizes[] = {1000, 10000, 100000};
 // Sorted: every array once, in order. Drawn: the knot pair and ordinate pair
 // at each point's place in the table, found from the even spacing.
 void floor_pass(const table_data& t, const std::vector<double>& x0, std::vector<double>& y0,
-                bool sorted) {
+                bool sorted, const std::vector<std::int32_t>* at) {
     const std::size_t n = t.x.size(), m = x0.size();
     if (sorted) {
         double s = 0;
         for (std::size_t i = 0; i < n; ++i) s += t.x[i] + t.y[i];
         for (std::size_t i = 0; i < m; ++i) y0[i] = x0[i] + s;
+        return;
+    }
+    if (at) {
+        const std::int32_t* k = at->data();
+        for (std::size_t i = 0; i < m; ++i)
+            y0[i] = t.x[k[i]] + t.x[k[i] + 1] + t.y[k[i]] + t.y[k[i] + 1] + x0[i];
         return;
     }
     const double scale = double(n - 1) / 10.0;
@@ -101,10 +148,38 @@ void floor_pass(const table_data& t, const std::vector<double>& x0, std::vector<
     }
 }
 
-void run(benchmark::State& state, who w, int order, arrangement sorted, int nxy, int count) {
-    const table_data& t = table(nxy);
+// A batch of `count` points cut into calls of `call` points.
+void calls(benchmark::State& state, who w, int order, arrangement sorted, spacing sp, int nxy,
+           int count, int call) {
+    const table_data& t = table(nxy, sp);
     const std::vector<double>& x0 = batch(sorted, count);
     std::vector<double> y0(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        for (int i = 0; i < count; i += call) {
+            int m = count - i < call ? count - i : call;
+            if (w == who::library)
+                nevtab_(t.x.data(), t.y.data(), x0.data() + i, y0.data() + i, &nxy, &m, &order);
+            else
+                reference::nevtab(t.x.data(), t.y.data(), x0.data() + i, y0.data() + i, nxy, m,
+                                  order);
+        }
+        benchmark::DoNotOptimize(y0.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_point"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+}
+
+void run(benchmark::State& state, who w, int order, arrangement sorted, spacing sp, int nxy,
+         int count) {
+    const table_data& t = table(nxy, sp);
+    const std::vector<double>& x0 = batch(sorted, count);
+    std::vector<double> y0(static_cast<std::size_t>(count));
+    const std::vector<std::int32_t>* at =
+        w == who::floor && sp == spacing::uneven && sorted == arrangement::drawn
+            ? &brackets(t, x0)
+            : nullptr;
     for (auto _ : state) {
         switch (w) {
             case who::library:
@@ -116,7 +191,7 @@ void run(benchmark::State& state, who w, int order, arrangement sorted, int nxy,
             case who::lerp:
                 reference::lerp(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count);
                 break;
-            case who::floor: floor_pass(t, x0, y0, sorted != arrangement::drawn); break;
+            case who::floor: floor_pass(t, x0, y0, sorted != arrangement::drawn, at); break;
             case who::batch_values:
             case who::batch_deriv: {
                 nevtabd::batch b{t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count,
@@ -162,18 +237,33 @@ private:
     std::map<std::string, std::pair<double, bool>> ns_;
 };
 
-std::string name(const char* who_, int order, arrangement sorted, int nxy, int count = points) {
+std::string name(const char* who_, int order, arrangement sorted, int nxy, int count = points,
+                 spacing sp = spacing::even, int call = 0) {
     char b[128];
     std::snprintf(b, sizeof b, "%s/order:%d/%s/nxy:%d", who_, order, arrangement_name[int(sorted)],
                   nxy);
     std::string r = b;
+    if (sp == spacing::uneven) r += "/uneven";
     if (count != points) r += "/points:" + std::to_string(count);
+    if (call) r += "/calls_of:" + std::to_string(call);
     return r;
 }
 
-void add(const char* label, who w, int order, arrangement sorted, int nxy, int count = points) {
-    benchmark::RegisterBenchmark(name(label, order, sorted, nxy, count).c_str(),
-                                 [=](benchmark::State& s) { run(s, w, order, sorted, nxy, count); })
+void add(const char* label, who w, int order, arrangement sorted, int nxy, int count = points,
+         spacing sp = spacing::even) {
+    benchmark::RegisterBenchmark(
+        name(label, order, sorted, nxy, count, sp).c_str(),
+        [=](benchmark::State& s) { run(s, w, order, sorted, sp, nxy, count); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+void add_calls(const char* label, who w, arrangement sorted, spacing sp, int call) {
+    benchmark::RegisterBenchmark(
+        name(label, 1, sorted, calls_nxy, calls_points, sp, call).c_str(),
+        [=](benchmark::State& s) {
+            calls(s, w, 1, sorted, sp, calls_nxy, calls_points, call);
+        })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
@@ -182,20 +272,27 @@ void add(const char* label, who w, int order, arrangement sorted, int nxy, int c
 
 int main(int argc, char** argv) {
     for (arrangement sorted : arrangements)
-        for (int order : orders)
-            for (int nxy : sizes) {
-                add("nevtab", who::library, order, sorted, nxy);
-                add("reference", who::reference, order, sorted, nxy);
-                if (order == 1) {
-                    add("lerp_standin", who::lerp, order, sorted, nxy);
-                    add("floor", who::floor, order, sorted, nxy);
+        for (spacing sp : spacings)
+            for (int order : orders)
+                for (int nxy : sizes) {
+                    add("nevtab", who::library, order, sorted, nxy, points, sp);
+                    add("reference", who::reference, order, sorted, nxy, points, sp);
+                    if (order == 1) {
+                        add("lerp_standin", who::lerp, order, sorted, nxy, points, sp);
+                        add("floor", who::floor, order, sorted, nxy, points, sp);
+                    }
                 }
-            }
     for (arrangement sorted : arrangements)
         for (int count : short_batches) {
             add("nevtab", who::library, 1, sorted, short_nxy, count);
             add("reference", who::reference, 1, sorted, short_nxy, count);
         }
+    for (arrangement sorted : {arrangement::sorted, arrangement::drawn})
+        for (spacing sp : spacings)
+            for (int call : call_sizes) {
+                add_calls("nevtab", who::library, sorted, sp, call);
+                add_calls("reference", who::reference, sorted, sp, call);
+            }
     for (arrangement sorted : arrangements)
         for (int order : deriv_orders)
             for (int nxy : deriv_sizes) {
@@ -211,23 +308,27 @@ int main(int argc, char** argv) {
     std::printf("\nns per point; ratio = nevtab / plain reference"
                 " (lerp_standin: binary search + lerp, numpy.interp's kind of work;"
                 " floor: the batch's memory traffic alone)\n");
-    std::printf("%-8s %5s %8s %7s %10s %10s %7s %10s %8s\n", "batch", "order", "nxy", "points",
-                "nevtab", "reference", "ratio", "lerp", "floor");
-    const auto row = [&](arrangement sorted, int order, int nxy, int count) {
-        const double lib = rep.ns(name("nevtab", order, sorted, nxy, count));
-        const double ref = rep.ns(name("reference", order, sorted, nxy, count));
+    std::printf("(call: points a call, 0 for the whole batch in one call)\n");
+    std::printf("%-8s %-6s %5s %8s %7s %5s %10s %10s %7s %10s %8s\n", "batch", "table", "order",
+                "nxy", "points", "call", "nevtab", "reference", "ratio", "lerp", "floor");
+    const auto row = [&](arrangement sorted, spacing sp, int order, int nxy, int count, int call) {
+        const double lib = rep.ns(name("nevtab", order, sorted, nxy, count, sp, call));
+        const double ref = rep.ns(name("reference", order, sorted, nxy, count, sp, call));
         if (std::isnan(lib) && std::isnan(ref)) return;
-        std::printf("%-8s %5d %8d %7d %10.3f %10.3f %7.3f", arrangement_name[int(sorted)], order,
-                    nxy, count, lib, ref, lib / ref);
-        if (order == 1 && count == points)
-            std::printf(" %10.3f %8.3f", rep.ns(name("lerp_standin", order, sorted, nxy)),
-                        rep.ns(name("floor", order, sorted, nxy)));
+        std::printf("%-8s %-6s %5d %8d %7d %5d %10.3f %10.3f %7.3f", arrangement_name[int(sorted)],
+                    spacing_name[int(sp)], order, nxy, count, call, lib, ref, lib / ref);
+        if (order == 1 && count == points && call == 0)
+            std::printf(" %10.3f %8.3f", rep.ns(name("lerp_standin", order, sorted, nxy, count, sp)),
+                        rep.ns(name("floor", order, sorted, nxy, count, sp)));
         std::printf("\n");
     };
     for (arrangement sorted : arrangements) {
-        for (int order : orders)
-            for (int nxy : sizes) row(sorted, order, nxy, points);
-        for (int count : short_batches) row(sorted, 1, short_nxy, count);
+        for (spacing sp : spacings)
+            for (int order : orders)
+                for (int nxy : sizes) row(sorted, sp, order, nxy, points, 0);
+        for (int count : short_batches) row(sorted, spacing::even, 1, short_nxy, count, 0);
+        for (spacing sp : spacings)
+            for (int call : call_sizes) row(sorted, sp, 1, calls_nxy, calls_points, call);
     }
 
     std::printf("\nns per point; ratio = first derivatives / values, from the same batch\n");

@@ -16,7 +16,10 @@ bool avx2_available() {
 }
 
 refusal interpolate_batch(const batch& b, kernel_path path) {
-    if (path == kernel_path::plain) return interpolate_plain(b);
+    // A batch of a few points has nothing for the lanes to share: the set-up
+    // of a kernel's blocks would cost more than its points.
+    if (path == kernel_path::plain || (path == kernel_path::best && b.nx0y0 < few_points))
+        return interpolate_plain(b);
 #if NEVTABD_AVX2
     if (path != kernel_path::portable && avx2_available()) return interpolate_avx2(b);
 #endif

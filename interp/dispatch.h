@@ -18,6 +18,10 @@ enum class kernel_path {
     avx2,      // lanes in AVX2 registers (x86-64 only)
 };
 
+// Batches shorter than this take the plain loop on the best path; only a
+// choice of speed.
+inline constexpr std::int32_t few_points = 8;
+
 // True when the AVX2 kernels are built in and the CPU runs them.
 bool avx2_available();
 

@@ -243,6 +243,72 @@ inline std::int32_t plain_near(const locator<S>& t, const double* x0, std::int32
     return kk;
 }
 
+// A sorted block one point after the other, as plain_near, but a point
+// beyond the hunt's first two steps and within `walk` knots of kk (a
+// multiple of 16) takes the bracket c found by counting those knots before
+// it, where x lies strictly between x(c) and x(c+1) and the knots the hunt
+// from kk would look at (from kk to 2 c - kk, one more either way) are known
+// strictly monotonic: then the hunt ends at c (see the head of this file).
+// Counting reads the knots in order, without a branch to mispredict; every
+// other point is hunted.
+inline constexpr std::int32_t walk = 64, walk_ahead = 256;
+template <bool ascnd, class S>
+inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_t count,
+                              std::int32_t kk, bool strict, near_state& st, std::int32_t* j) {
+    const unit_table<S> xx{t.x};
+    // "a comes before b" in the table's direction.
+    const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
+    bool up = true;  // the way the points move through the table
+    for (std::int32_t p = 0; p < count; ++p) {
+        const double xi = x0[p];
+        if (kk >= 1 && kk < t.n && (xi >= t.x[kk - 1]) == ascnd && (xi >= t.x[kk]) != ascnd) {
+            j[p] = kk;
+            continue;
+        }
+        std::int32_t c = -1;
+        // The knots some points ahead, asked for now: each point waits for
+        // the one before, so nothing else overlaps their misses.
+        if (kk > walk_ahead + 16 && kk + walk_ahead + 16 < t.n) {
+            const double* a = t.x + (kk - 1) + (up ? walk_ahead : -walk_ahead - 16);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 8);
+            __builtin_prefetch(a + 16);
+        }
+        if (kk > walk && kk + walk < t.n) {
+            const double* k = t.x + (kk - 1);  // k[i] = x(kk + i)
+            // Counted 16 knots at a time, on while all of them are passed.
+            std::int32_t passed = 0, more = 16;
+            if (before(k[0], xi)) {
+                for (std::int32_t e = 0; more == 16 && e < walk; e += 16) {
+                    more = 0;
+                    for (std::int32_t i = 1; i <= 16; ++i) more += before(k[e + i], xi);
+                    passed += more;
+                }
+                c = kk + passed;
+            } else {
+                for (std::int32_t e = 0; more == 16 && e < walk; e += 16) {
+                    more = 0;
+                    for (std::int32_t i = 1; i <= 16; ++i) more += before(xi, k[-e - i]);
+                    passed += more;
+                }
+                c = kk - 1 - passed;
+            }
+        }
+        const bool inside = c >= 1 && before(t.x[c - 1], xi) && before(xi, t.x[c]);
+        if (inside) {
+            const std::int64_t far = 2 * std::int64_t(c) - kk;
+            const std::int64_t a = (kk < far ? kk : far) - 1, b = (kk < far ? far : kk) + 1;
+            if (strict || (a >= st.lo && b <= st.hi) || known_strict(t, st, a, b)) {
+                up = c > kk;
+                kk = j[p] = c;
+                continue;
+            }
+        }
+        kk = j[p] = hunt(xx, t.n, xi, kk);
+    }
+    return kk;
+}
+
 template <bool ascnd, class S>
 inline std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
                                 near_state& st, std::int32_t* j) {
@@ -268,6 +334,8 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
         __builtin_prefetch(y + (s + m - 1 < t.n ? s + m - 1 : t.n - 1));
     }
 }
+
+inline constexpr std::int32_t near_reach = 64;
 
 // Whether the table is strictly monotonic, as far as known: looked at when
 // the points are first seen scattered, within the budget of `look` knots a
@@ -316,10 +384,12 @@ public:
                 kk = S::locate_far_runs(t_, x0, kk, j);
             scattered = far_;
             // Far searches pay off when most points would not be found near
-            // the previous one; the choice only affects speed.
+            // the previous one: a hunt across `near_reach` knots stays within
+            // a few cache lines and costs less than a search of the whole
+            // table; the choice only affects speed.
             std::int32_t close = 0;
             for (std::int32_t p = 1; p < block; ++p)
-                close += std::uint32_t(j[p] - j[p - 1] + 6) <= 12u;
+                close += std::uint32_t(j[p] - j[p - 1] + near_reach) <= 2u * near_reach;
             far_ = close < block / 2;
         }
     }

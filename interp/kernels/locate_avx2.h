@@ -275,7 +275,7 @@ struct avx2_search {
                     last += ascnd ? t.x[c + i - 1] < xl : xl < t.x[c + i - 1];
                 kk = last;
             } else  // the plain hunt, from the exact bracket before the run
-                kk = plain_near<ascnd>(t, x0 + p, len, kk, j + p);
+                kk = walk_near<ascnd>(t, x0 + p, len, kk, strict, st, j + p);
             p += len;
         }
         // Knots passed per run, times 3 block: kept between W block and 2 W block.

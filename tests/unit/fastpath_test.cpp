@@ -239,6 +239,48 @@ TEST(FastPath, LargeTables) {
             }
 }
 
+// Sorted points tens of knots apart on large uneven tables: a block is
+// located near its previous bracket, not searched over the whole table,
+// and a defect among the knots the hunts pass must turn them as it turns
+// the plain hunt.
+TEST(FastPath, SortedPointsSparseInTheTable) {
+    std::mt19937_64 rng(31);
+    for (shape s : {shape::ascending, shape::descending, shape::repeats, shape::with_nan})
+        for (batch_order o : {batch_order::sorted, batch_order::reversed})
+            for (int apart : {12, 40, 90}) {
+                const int n = 200000;
+                const auto x = make_table(s, n, rng);
+                const auto y = ordinates(x);
+                const auto x0 = make_points(x, n / apart, o, rng, false);
+                for (int order : {0, 1, 3})
+                    check_case(x, y, x0, order,
+                               std::string(shape_name[int(s)]) + " points " +
+                                   std::to_string(apart) + " knots apart",
+                               s == shape::with_nan);
+            }
+}
+
+// The library's hunt, whose bisection takes several halvings at once,
+// against the oracle's one at a time, from guesses near and far, on tables
+// with every kind of fault, where the path decides the answer.
+TEST(FastPath, HuntIsTheOraclesOnAnyTable) {
+    std::mt19937_64 rng(7);
+    for (shape s : shapes)
+        for (int n : {1, 8, 9, 17, 300, 70000}) {
+            const auto x = make_table(s, n, rng);
+            const auto x0 = make_points(x, 400, batch_order::drawn, rng);
+            const nevtabd::array_table xx{x.data()};
+            for (double p : x0)
+                for (int g : {-1, 0, 1, n / 2, n - 1, n, n + 1, 1 + int(rng() % std::uint64_t(n))}) {
+                    ASSERT_EQ(nevtabd::hunt(xx, n, p, g), oracle::hunt(x.data(), n, p, g))
+                        << shape_name[int(s)] << " n " << n << " x " << p << " guess " << g;
+                }
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            for (int g : {0, 1, n})
+                EXPECT_EQ(nevtabd::hunt(xx, n, nan, g), oracle::hunt(x.data(), n, nan, g));
+        }
+}
+
 // Evenly spaced tables, where most brackets come from a guess from the
 // spacing, checked against the two knots, and only knots the points pass are
 // looked at for order. Each defect is placed among the points or away from

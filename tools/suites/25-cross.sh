@@ -146,8 +146,9 @@ cross() {
         "$dir/build/bench/nevtabd_bench" --benchmark_min_time=0.01 --benchmark_color=false \
         --benchmark_filter='^(nevtab|reference)/order:(1|3)/[a-z]+/nxy:1000/' >"$dir/bench.log" 2>&1 ||
         fail "$name: the benchmark failed: $(tail -20 "$dir/bench.log")"
-    rows=$(grep -E -c '^(sorted|reversed|drawn) +[13] +1000 +750000 +[0-9.]+ +[0-9.]+ +[0-9.]+' "$dir/bench.log" || true)
-    [ "$rows" -eq 6 ] || fail "$name: the benchmark printed $rows of 6 rows: $(cat "$dir/bench.log")"
+    rows=$(grep -E -c '^(sorted|reversed|drawn) +(even|uneven) +[13] +1000 +750000 +0 +[0-9.]+ +[0-9.]+ +[0-9.]+' \
+        "$dir/bench.log" || true)
+    [ "$rows" -eq 12 ] || fail "$name: the benchmark printed $rows of 12 rows: $(cat "$dir/bench.log")"
     echo "cross suite: $name: the benchmark ran (emulated: its times mean nothing)"
 }
 
