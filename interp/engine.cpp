@@ -72,31 +72,56 @@ bool has_tiny_knots(const double* x, std::int32_t n) {
     return small_pair(j - 2) || small_pair(j - 1) || small_pair(j);
 }
 
+// The exponent of a positive finite v, subnormals included, and v times 2^k
+// for k >= 0, exact up to overflow: written here because the library's
+// archives call nothing of the maths library (their users link no -lm).
+int exponent_of(double v) {
+    const std::uint64_t b = bits_of(v);
+    const int e = int(b >> 52 & 0x7ff);
+    if (e != 0) return e - 1023;
+    int top = 51;  // v = f 2^-1074, f below 2^52
+    while (!(b >> top & 1)) --top;
+    return top - 1074;
+}
+
+double times_power_of_two(double v, int k) {
+    for (; k > 1000; k -= 1000) v *= 0x1p1000;
+    const std::uint64_t b = std::uint64_t(k + 1023) << 52;
+    double p;
+    std::memcpy(&p, &b, sizeof p);
+    return v * p;
+}
+
 // neville_derivative through the m knots from xw, scaled as above when the
 // window is tiny (an order 0 window divides by nothing and is left alone),
 // or when a gap of it is subnormal beside a larger width: then by the power
 // that brings gap and width to either side of 1, so that neither the
-// quotients by the gap overflow nor the products by the width do.
+// quotients by the gap overflow nor the products by the width do. A gap of
+// 0 is left to the tableau, which refuses it.
 tableau_step scaled_neville(const double* xw, const double* yw, std::int32_t m, double v,
                             std::int32_t deriv, double* value, double* estimate) {
     if (m == 1) return neville_derivative(xw, yw, m, v, deriv, value, estimate);
-    const double big = std::fmax(std::fabs(xw[0]), std::fabs(xw[m - 1]));
+    const double first = std::fabs(xw[0]), last = std::fabs(xw[m - 1]);
+    const double big = first < last ? last : first;
     double gap = std::fabs(xw[1] - xw[0]);  // exact where it is subnormal
-    for (std::int32_t i = 2; i < m; ++i) gap = std::fmin(gap, std::fabs(xw[i] - xw[i - 1]));
+    for (std::int32_t i = 2; i < m; ++i) {
+        const double g = std::fabs(xw[i] - xw[i - 1]);
+        if (g < gap) gap = g;
+    }
     int shift;
-    if (big < tiny_abscissa)
-        shift = -std::ilogb(big);
-    else if (gap < std::numeric_limits<double>::min())
-        shift = -(std::ilogb(gap) + std::ilogb(big)) / 2;
+    if (big < tiny_abscissa && big > 0)
+        shift = -exponent_of(big);
+    else if (gap < std::numeric_limits<double>::min() && gap > 0)
+        shift = -(exponent_of(gap) + exponent_of(big)) / 2;
     else
         return neville_derivative(xw, yw, m, v, deriv, value, estimate);
     double xs[polint_capacity];
-    for (std::int32_t i = 0; i < m; ++i) xs[i] = std::ldexp(xw[i], shift);
-    const tableau_step st =
-        neville_derivative(xs, yw, m, std::ldexp(v, shift), deriv, value, estimate);
+    for (std::int32_t i = 0; i < m; ++i) xs[i] = times_power_of_two(xw[i], shift);
+    const tableau_step st = neville_derivative(xs, yw, m, times_power_of_two(v, shift), deriv,
+                                               value, estimate);
     if (st.m == 0 && deriv > 0) {
-        *value = std::ldexp(*value, shift * deriv);
-        *estimate = std::ldexp(*estimate, shift * deriv);
+        *value = times_power_of_two(*value, shift * deriv);
+        *estimate = times_power_of_two(*estimate, shift * deriv);
     }
     return st;
 }
