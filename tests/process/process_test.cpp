@@ -36,6 +36,22 @@ std::string target_name() {
 
 std::string eol() { return target_name() == "windows" ? "\r\n" : "\n"; }
 
+// Wine, loaded, now and then loses all that a process wrote: it ends a
+// process of threads before the first write (status 1), or its console,
+// drawn for a terminal, never reaches it (seen about once in 2000 runs).
+// Every call of the driver writes something, so a run with nothing on
+// either stream is Wine's, and is run again; a few times in the whole
+// program at most, so that a loss of the library's own still fails.
+outcome watch(mode m, const std::vector<std::string>& args) {
+    static int again = 0;
+    outcome o = run(m, args);
+    while (target_name() == "windows" && o.out.empty() && o.err.empty() && again < 5) {
+        ++again;
+        o = run(m, args);
+    }
+    return o;
+}
+
 // A Windows console is a grid, not a byte stream: under Wine, a terminal
 // receives the console as drawn, with cursor and erase sequences, every line
 // ended by CRLF and trailing blanks not drawn. Both sides are compared as
@@ -65,7 +81,7 @@ void expect_stop(const std::vector<std::string>& args, const std::string& record
     const std::string stop = "STOP " + std::to_string(code) + "\n";
     for (mode m : all_modes) {
         SCOPED_TRACE(name(m));
-        const outcome r = run(m, args);
+        const outcome r = watch(m, args);
         EXPECT_EQ(r.status, code % 256);
         switch (m) {
             case mode::pipes:
@@ -150,7 +166,7 @@ TEST(PolintStop, MoreThanTenPoints) {
 }
 
 TEST(PolintRun, TenPointsReturn) {
-    const outcome r = run(mode::pipes, {"polint", "seq:1:1:10", "seq:2:2:10", "10", "2.5"});
+    const outcome r = watch(mode::pipes, {"polint", "seq:1:1:10", "seq:2:2:10", "10", "2.5"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "value 0x1.4p+2 dy " + r.out.substr(r.out.find("dy ") + 3));
     EXPECT_EQ(r.err, "");
@@ -185,23 +201,13 @@ TEST(Race, EightRefusingThreadsReportOnce) {
     std::vector<outcome> alone[3];
     for (int k = 0; k < 3; ++k)
         for (int t = 0; t < threads; ++t)
-            alone[k].push_back(run(modes[k], {"race", std::to_string(threads), std::to_string(t)}));
+            alone[k].push_back(watch(modes[k], {"race", std::to_string(threads), std::to_string(t)}));
     for (int t = 1; t < threads; ++t) ASSERT_NE(alone[0][std::size_t(t)].out, alone[0][0].out);
     std::vector<int> reported(threads, 0);
     int unmatched = 0;
-    // Wine, loaded, now and then ends a process of threads before its first
-    // write (about once in 2000 runs: status 1, not a byte on either stream).
-    // The library writes its stop line before it exits, so such a run never
-    // reached the library's report; it is run again, a few times at most.
-    const bool emulated = target_name() == "windows";
-    int silent = 0;
     for (int r = 0; r < runs && unmatched < 3; ++r) {
         const int k = r % 3;
-        outcome o = run(modes[k], {"race", std::to_string(threads)});
-        while (emulated && o.out.empty() && o.err.empty() && o.status == 1 && silent < 3) {
-            ++silent;
-            o = run(modes[k], {"race", std::to_string(threads)});
-        }
+        const outcome o = watch(modes[k], {"race", std::to_string(threads)});
         EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\0'), 0) << "run " << r;
         int t = 0;
         while (t < threads && !same_run(modes[k], o, alone[k][std::size_t(t)])) ++t;
@@ -218,7 +224,6 @@ TEST(Race, EightRefusingThreadsReportOnce) {
     std::string counts;
     for (int n : reported) counts += " " + std::to_string(n);
     RecordProperty("reports_per_thread", counts);
-    if (emulated) RecordProperty("silent_runs_again", silent);
     if (tsan)
         setenv("TSAN_OPTIONS", tsan_was.c_str(), 1);
     else
@@ -265,7 +270,7 @@ TEST(NevtabStop, ResultsBeforeTheFailingPointStayStored) {
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    const outcome r = run(mode::pipes, {"nevtab", sq_x, sq_y, "2.5,1,6,3", "5", "4", "2", path});
+    const outcome r = watch(mode::pipes, {"nevtab", sq_x, sq_y, "2.5,1,6,3", "5", "4", "2", path});
     EXPECT_EQ(r.status, 991 % 256);
     const auto y0 = read_doubles(path);
     unlink(path);
@@ -290,7 +295,7 @@ TEST(NevtabStop, EqualEndsAcceptOnlyThatValue) {
 TEST(NevtabStop, NaNAtTheLastEnd) {
     const std::vector<std::string> args = {"nevtab", "1,2,3,4,nan", sq_y, "1,2.5", "5", "2", "1"};
     if (target_name() == "linux") {
-        const outcome r = run(mode::pipes, args);
+        const outcome r = watch(mode::pipes, args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         return;
@@ -315,7 +320,7 @@ TEST(NevtabdStop, SizeLimit) {
 }
 
 TEST(NevtabdRun, AtTheLimitsProceeds) {
-    const outcome r = run(mode::pipes, {"nevtabd", "seq:0:1:100000", "seq:0:2:100000",
+    const outcome r = watch(mode::pipes, {"nevtabd", "seq:0:1:100000", "seq:0:2:100000",
                                         "seq:0:0.125:750000", "100000", "750000", "3"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "750000 values\n");
@@ -323,14 +328,14 @@ TEST(NevtabdRun, AtTheLimitsProceeds) {
 }
 
 TEST(NevtabRun, InputsUnchangedAndResultsPrinted) {
-    const outcome r = run(mode::pipes, {"nevtab", sq_x, sq_y, "2.5,4.5,1,5", "5", "4", "2"});
+    const outcome r = watch(mode::pipes, {"nevtab", sq_x, sq_y, "2.5,4.5,1,5", "5", "4", "2"});
     EXPECT_EQ(r.status, 0);  // 3 would mean an input was written
     EXPECT_EQ(r.out, "0x1.9p+2\n0x1.44p+4\n0x1p+0\n0x1.9p+4\n");
     EXPECT_EQ(r.err, "");
 }
 
 TEST(HuntfRun, GuessUnchanged) {
-    const outcome r = run(mode::pipes, {"huntf", "1,2,3,4,5,6,7,8", "8", "4", "4"});
+    const outcome r = watch(mode::pipes, {"huntf", "1,2,3,4,5,6,7,8", "8", "4", "4"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "j 4\n");
 }
