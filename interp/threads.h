@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include "interp/engine.h"
 #include "interp/refusal.h"
@@ -21,6 +21,9 @@ namespace nevtabd::engine {
 // checks do not show, short enough that an interrupt is seen within
 // milliseconds.
 inline constexpr std::int64_t points_per_range = std::int64_t(1) << 16;
+
+// More threads than this are not started.
+inline constexpr int max_threads = 1024;
 
 struct threaded_result {
     refusal why;               // of the first refused point of the batch
@@ -49,11 +52,15 @@ threaded_result interpolate_threads(const table& t, const double* x0, std::int64
     // look for such a point (no columns).
     std::atomic<std::int64_t> next{0}, first_beyond{ranges}, first_refused{ranges};
     std::atomic<bool> stopping{false};
-    auto why = std::vector<refusal>(std::size_t(ranges));
-    const auto lower = [](std::atomic<std::int64_t>& bound, std::int64_t k) {
-        std::int64_t seen = bound.load();
-        while (k < seen && !bound.compare_exchange_weak(seen, k)) {
-        }
+    refusal beyond, refused;  // of the ranges first_beyond and first_refused
+    std::mutex refusals;
+    const auto keep = [&](const refusal& r, std::int64_t k) {
+        const std::lock_guard<std::mutex> hold(refusals);
+        const bool is_beyond = r.code == out_of_range;
+        std::atomic<std::int64_t>& bound = is_beyond ? first_beyond : first_refused;
+        if (k >= bound.load()) return;
+        (is_beyond ? beyond : refused) = r;
+        bound.store(k);
     };
     auto work = [&](bool polls) {
         for (bool first = true;; first = false) {
@@ -70,24 +77,27 @@ threaded_result interpolate_threads(const table& t, const double* x0, std::int64
             refusal r = interpolate(part_t, x0 + b, std::min(points_per_range, n0 - b), o, part);
             if (r) {
                 if (r.point >= 0) r.point += b;
-                why[std::size_t(k)] = r;
-                lower(r.code == out_of_range ? first_beyond : first_refused, k);
+                keep(r, k);
             }
         }
     };
-    std::vector<std::thread> pool;
-    const std::int64_t extra = std::min<std::int64_t>(threads, ranges) - 1;
-    if (extra > 0) pool.reserve(std::size_t(extra));
+    // On the stack, not in a vector: the R package's objects may then ask
+    // of macOS's oldest libc++ only what its threads need.
+    std::thread pool[max_threads - 1];
+    const std::int64_t extra = std::min<std::int64_t>(std::min(threads, max_threads), ranges) - 1;
+    std::int64_t started = 0;
     try {
-        for (std::int64_t i = 0; i < extra; ++i) pool.emplace_back(work, false);
+        for (; started < extra; ++started) pool[started] = std::thread(work, false);
     } catch (const std::system_error&) {
         // The threads started carry the batch.
     }
     work(true);
-    for (auto& th : pool) th.join();
+    for (std::int64_t i = 0; i < started; ++i) pool[i].join();
     res.interrupted = stopping.load();
-    const std::int64_t k = first_beyond.load() < ranges ? first_beyond.load() : first_refused.load();
-    if (k < ranges) res.why = why[std::size_t(k)];
+    if (first_beyond.load() < ranges)
+        res.why = beyond;
+    else if (first_refused.load() < ranges)
+        res.why = refused;
     return res;
 }
 
