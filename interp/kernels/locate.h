@@ -44,6 +44,10 @@
 // then checked with the plain hunt from the previous run's last bracket; a
 // run whose first bracket is confirmed is exact (the hunt is deterministic),
 // any other is located again from the confirmed bracket.
+//
+// A long batch of scattered points on a strictly monotonic table, in any
+// lanes, goes through an index of sampled knots instead (knot_index): only
+// a narrowing, the point's bracket accepted where it is strictly inside.
 
 #ifndef NEVTABD_KERNELS_LOCATE_H
 #define NEVTABD_KERNELS_LOCATE_H
@@ -491,10 +495,10 @@ public:
               1,
               1,
               look * std::int64_t(bt.nx0y0)},
-          index_pays_(bt.nxy >= 2 && (bt.nxy <= index_size || bt.nx0y0 >= 4 * index_size)) {
+          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size) {
         // A caller that has seen the table strictly monotonic spares every
         // look (where the far searches would make use of it).
-        if (S::far_searches && bt.strictly_monotonic) {
+        if ((S::far_searches || index_pays_) && bt.strictly_monotonic) {
             table_ = monotonic::strictly;
             st_.lo = 1;
             st_.hi = bt.nxy;
@@ -504,7 +508,9 @@ public:
     // The brackets j[0..block) of a whole block of points x0, every one in
     // range; kk becomes the last.
     void full_block(const double* x0, std::int32_t* j) {
-        if ((far_ || (S::far_searches && dense_)) && table_ == monotonic::unknown)
+        // Lanes without far searches look at the table only for the index.
+        if (((far_ && (S::far_searches || index_pays_)) || (S::far_searches && dense_)) &&
+            table_ == monotonic::unknown)
             table_ = known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
         const bool indexed = far_ && table_ == monotonic::strictly && index_pays_;
         if (indexed) {
@@ -588,8 +594,8 @@ private:
     near_state st_;
     monotonic table_ = monotonic::unknown;
     bool far_ = false;
-    // The index pays for its samples (read from all over the table) when the
-    // batch is long beside them; a table no larger is its own.
+    // The index pays for its samples (read from all over the table) and its
+    // buckets when the batch is long beside them.
     const bool index_pays_;
     knot_index<S> index_;
     double samples_[index_size];
