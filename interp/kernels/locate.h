@@ -406,7 +406,8 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const dou
     std::int32_t redo[block], again = 0;
     for (std::int32_t q = 0; q < count; ++q) {
         const std::int32_t i = lo[q];
-        const bool found = before(ix.v[i], xs[q]) & !before(ix.v[i + 1], xs[q]);
+        const bool after_lo = before(ix.v[i], xs[q]), before_hi = !before(ix.v[i + 1], xs[q]);
+        const bool found = after_lo && before_hi;
         hi[q] = found ? i + 1 : top;
         lo[q] = found ? i : 0;
         redo[again] = q;
