@@ -148,8 +148,8 @@ struct batch_driver {
             // Lanes that ask (see fetch_ahead) ask for the ordinates a few groups
             // ahead on a table beyond the last level of cache; on a smaller one
             // the hardware's own prefetching keeps up. Those lanes have no far
-            // searches, so none of their blocks is one whose windows run asked
-            // for at once.
+            // searches: only their indexed blocks have had their windows asked
+            // for at once, and asking again costs little.
             const bool ahead = L::fetch_ahead && bt.nxy >= beyond_last_level;
             for (std::int32_t g = 0; g < whole; g += width) {
                 const std::int32_t* s = start + g;

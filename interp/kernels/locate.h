@@ -44,6 +44,10 @@
 // then checked with the plain hunt from the previous run's last bracket; a
 // run whose first bracket is confirmed is exact (the hunt is deterministic),
 // any other is located again from the confirmed bracket.
+//
+// A long batch of scattered points on a strictly monotonic table, in any
+// lanes, goes through an index of sampled knots instead (knot_index): only
+// a narrowing, the point's bracket accepted where it is strictly inside.
 
 #ifndef NEVTABD_KERNELS_LOCATE_H
 #define NEVTABD_KERNELS_LOCATE_H
@@ -335,6 +339,140 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
     }
 }
 
+// Scattered points on a strictly monotonic table where the spacing's guess
+// misses: an index of the table for the call, its samples x(1), x(1 + k),
+// x(1 + 2 k), ... and x(n), at most `index_size` of them (32 KB, within the
+// core's first caches; a table no larger is its own index, k = 1). A point
+// is bisected over the samples, then over the k knots between its two; the
+// points step together, so that their reads of the table overlap instead of
+// each waiting for its own. The bracket is taken where the point is strictly
+// inside it (then every hunt gives it, the table being strictly monotonic),
+// else the plain hunt runs: the bisections need not be right for any other
+// point, a NaN, a knot or a point outside the table.
+inline constexpr std::int32_t index_size = 4096;
+// The samples' range is cut into `index_buckets` even ones, each knowing the
+// first sample at or after it: on a table spaced less than very unevenly a
+// point finds its two samples among the few after its bucket's first, and
+// only the others are bisected over the samples.
+inline constexpr std::int32_t index_buckets = 8192, bucket_scan = 4;
+template <class S>
+struct knot_index {
+    const double* v = nullptr;  // the samples, v[i] = x(min(1 + i k, n))
+    std::int32_t count = 0, k = 1;
+    int steps_v = 0, steps_k = 0;  // halvings that close a bracket over the samples, over k knots
+    double v0 = 0, scale = 0;      // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
+    std::uint16_t first[index_buckets];
+    std::int32_t bucket(double x) const {
+        const double u = (x - v0) * scale, top = index_buckets - 1;
+        return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
+    }
+    // Rounding keeps the buckets of the samples in their order.
+    void make_buckets() {
+        v0 = v[0];
+        scale = index_buckets / (v[count - 1] - v[0]);
+        std::int32_t i = 0;
+        for (std::int32_t b = 0; b < index_buckets; ++b) {
+            while (i < count && bucket(v[i]) < b) ++i;
+            first[b] = std::uint16_t(i < count ? i : count - 1);
+        }
+    }
+};
+
+// The points x0[left[0..count)] into cand[left[q]], bit left[q] of in set
+// where strictly inside.
+template <bool ascnd, class S>
+inline void index_search(const locator<S>& t, const knot_index<S>& ix, const double* x0,
+                         const std::int32_t* left, std::int32_t count, std::int32_t* cand,
+                         std::uint64_t* in) {
+    const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
+    double xs[block];
+    std::int32_t lo[block], hi[block];
+    // In passes over the points, none waiting for the one before. The
+    // samples after the bucket's first are counted, not stepped through, so
+    // that their reads do not wait for each other either.
+    const std::int32_t top = ix.count - 1;
+    for (std::int32_t q = 0; q < count; ++q) {
+        const double x = x0[left[q]];
+        xs[q] = x;
+        const std::int32_t f = ix.first[ix.bucket(x)];
+        lo[q] = f > 0 ? f - 1 : 0;
+    }
+    for (std::int32_t q = 0; q < count; ++q) {
+        const std::int32_t i0 = lo[q];
+        std::int32_t i = i0;
+        for (int w = 1; w <= bucket_scan; ++w) i += before(ix.v[i0 + w < top ? i0 + w : top], xs[q]);
+        lo[q] = i < top ? i : top - 1;
+    }
+    std::int32_t redo[block], again = 0;
+    for (std::int32_t q = 0; q < count; ++q) {
+        const std::int32_t i = lo[q];
+        const bool after_lo = before(ix.v[i], xs[q]), before_hi = !before(ix.v[i + 1], xs[q]);
+        const bool found = after_lo && before_hi;
+        hi[q] = found ? i + 1 : top;
+        lo[q] = found ? i : 0;
+        redo[again] = q;
+        again += !found;
+    }
+    // Invariant where it holds at all: v[lo] before x, x not before v[hi].
+    for (int s = 0; s < ix.steps_v; ++s)
+        for (std::int32_t r = 0; r < again; ++r) {
+            const std::int32_t q = redo[r];
+            const std::int32_t m = lo[q] + ((hi[q] - lo[q]) >> 1);
+            const std::int32_t c = -std::int32_t(before(ix.v[m], xs[q]));
+            lo[q] ^= (lo[q] ^ m) & c;
+            hi[q] = m ^ ((m ^ hi[q]) & c);
+        }
+    if (ix.k > 1) {
+        for (std::int32_t q = 0; q < count; ++q) {
+            const std::int64_t a = 1 + std::int64_t(lo[q]) * ix.k, b = 1 + std::int64_t(hi[q]) * ix.k;
+            lo[q] = std::int32_t(a);
+            hi[q] = std::int32_t(b < t.n ? b : t.n);
+        }
+        for (int s = 0; s < ix.steps_k; ++s)
+            for (std::int32_t q = 0; q < count; ++q) {
+                const std::int32_t m = lo[q] + ((hi[q] - lo[q]) >> 1);
+                const std::int32_t c = -std::int32_t(before(t.x[m - 1], xs[q]));
+                lo[q] ^= (lo[q] ^ m) & c;
+                hi[q] = m ^ ((m ^ hi[q]) & c);
+            }
+    } else {
+        for (std::int32_t q = 0; q < count; ++q) ++lo[q];  // 1-based
+    }
+    // 1 <= lo < n: lo only ever takes a midpoint below hi <= n.
+    for (std::int32_t q = 0; q < count; ++q) {
+        const std::int32_t p = left[q], c = lo[q];
+        const bool s = before(t.x[c - 1], xs[q]) && before(xs[q], t.x[c]);
+        cand[p] = c;
+        in[p / 64] |= std::uint64_t(s) << (p % 64);
+    }
+}
+
+template <class S>
+inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix, const double* x0,
+                                   std::int32_t kk, near_state& st, std::int32_t* j) {
+    const unit_table<S> xx{t.x};
+    std::int32_t cand[block], left[block], count = 0;
+    std::uint64_t in[block / 64];
+    if (st.guess && S::guesses(t, x0, block, cand, in) >= block / 2) {
+        for (std::int32_t p = 0; p < block; ++p) {
+            left[count] = p;
+            count += !((in[p / 64] >> (p % 64)) & 1);
+        }
+    } else {
+        st.guess = false;
+        for (std::int32_t w = 0; w < block / 64; ++w) in[w] = 0;
+        for (std::int32_t p = 0; p < block; ++p) left[p] = p;
+        count = block;
+    }
+    if (t.ascnd)
+        index_search<true>(t, ix, x0, left, count, cand, in);
+    else
+        index_search<false>(t, ix, x0, left, count, cand, in);
+    for (std::int32_t p = 0; p < block; ++p)
+        kk = j[p] = (in[p / 64] >> (p % 64)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
+    return kk;
+}
+
 inline constexpr std::int32_t near_reach = 64;
 
 // Whether the table is strictly monotonic, as far as known: looked at when
@@ -357,10 +495,11 @@ public:
               bt.nxy >= 2,
               1,
               1,
-              look * std::int64_t(bt.nx0y0)} {
+              look * std::int64_t(bt.nx0y0)},
+          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size) {
         // A caller that has seen the table strictly monotonic spares every
         // look (where the far searches would make use of it).
-        if (S::far_searches && bt.strictly_monotonic) {
+        if ((S::far_searches || index_pays_) && bt.strictly_monotonic) {
             table_ = monotonic::strictly;
             st_.lo = 1;
             st_.hi = bt.nxy;
@@ -370,28 +509,33 @@ public:
     // The brackets j[0..block) of a whole block of points x0, every one in
     // range; kk becomes the last.
     void full_block(const double* x0, std::int32_t* j) {
-        if constexpr (!S::far_searches) {
-            kk = near(x0, j);
-        } else {
-            if ((far_ || dense_) && table_ == monotonic::unknown)
-                table_ =
-                    known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
+        // Lanes without far searches look at the table only for the index.
+        if (((far_ && (S::far_searches || index_pays_)) || (S::far_searches && dense_)) &&
+            table_ == monotonic::unknown)
+            table_ = known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
+        const bool indexed = far_ && table_ == monotonic::strictly && index_pays_;
+        if (indexed) {
+            if (index_.count == 0) make_index();
+            kk = locate_indexed(t_, index_, x0, kk, st_, j);
+        } else if constexpr (S::far_searches) {
             if (!far_)
                 kk = near(x0, j);
             else if (table_ == monotonic::strictly)
                 kk = S::locate_far_strict(t_, x0, kk, st_, j);
             else
                 kk = S::locate_far_runs(t_, x0, kk, j);
-            scattered = far_;
-            // Far searches pay off when most points would not be found near
-            // the previous one: a hunt across `near_reach` knots stays within
-            // a few cache lines and costs less than a search of the whole
-            // table; the choice only affects speed.
-            std::int32_t close = 0;
-            for (std::int32_t p = 1; p < block; ++p)
-                close += std::uint32_t(j[p] - j[p - 1] + near_reach) <= 2u * near_reach;
-            far_ = close < block / 2;
+        } else {
+            kk = near(x0, j);
         }
+        scattered = S::far_searches ? far_ : indexed;
+        // Far searches pay off when most points would not be found near
+        // the previous one: a hunt across `near_reach` knots stays within
+        // a few cache lines and costs less than a search of the whole
+        // table; the choice only affects speed.
+        std::int32_t close = 0;
+        for (std::int32_t p = 1; p < block; ++p)
+            close += std::uint32_t(j[p] - j[p - 1] + near_reach) <= 2u * near_reach;
+        far_ = close < block / 2;
     }
 
     // Scattered windows: their ordinates were not touched by the hunt. Asks
@@ -416,6 +560,29 @@ private:
         while (bits < 32 && (std::int64_t(1) << bits) <= n) ++bits;
         return bits;
     }
+    // k the least that keeps the samples within index_size: 1 + (count - 2) k
+    // < n <= 1 + (count - 1) k.
+    void make_index() {
+        const std::int32_t n = t_.n;
+        if (n <= index_size) {
+            index_.v = t_.x;
+            index_.count = n;
+            index_.k = 1;
+            index_.steps_v = bit_length(n);
+            index_.steps_k = 0;
+            index_.make_buckets();
+            return;
+        }
+        const std::int32_t k = (n - 2) / (index_size - 1) + 1, count = (n - 2) / k + 2;
+        for (std::int32_t i = 0; i + 1 < count; ++i) samples_[i] = t_.x[std::int64_t(i) * k];
+        samples_[count - 1] = t_.x[n - 1];
+        index_.v = samples_;
+        index_.count = count;
+        index_.k = k;
+        index_.steps_v = bit_length(count);
+        index_.steps_k = bit_length(k);
+        index_.make_buckets();
+    }
     std::int32_t near(const double* x0, std::int32_t* j) {
         const bool strict = table_ == monotonic::strictly;
         return t_.ascnd ? locate_near<true>(t_, x0, kk, strict, st_, j)
@@ -427,7 +594,12 @@ private:
     [[maybe_unused]] const bool dense_;
     near_state st_;
     monotonic table_ = monotonic::unknown;
-    [[maybe_unused]] bool far_ = false;
+    bool far_ = false;
+    // The index pays for its samples (read from all over the table) and its
+    // buckets when the batch is long beside them.
+    const bool index_pays_;
+    knot_index<S> index_;
+    double samples_[index_size];
 };
 
 }  // namespace nevtabd::kernels

@@ -239,6 +239,50 @@ TEST(FastPath, LargeTables) {
             }
 }
 
+// Drawn points on long strictly monotonic tables, located through samples
+// of the table: just beyond and well beyond a table that is its own sample,
+// knots drawn and knots crowded at one end (samples bunched in the value
+// range), both directions. Among the points: both ends, knots and the
+// sampled knots exactly, values a rounding step off a knot, and a NaN.
+TEST(FastPath, DrawnPointsOnLongUnevenTables) {
+    std::mt19937_64 rng(4099);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int n : {4097, 4100, 70001, 600000})
+        for (bool crowded : {false, true})
+            for (bool descending : {false, true}) {
+                std::vector<double> x(static_cast<std::size_t>(n));
+                for (auto& v : x) v = u(rng);
+                std::sort(x.begin(), x.end());
+                x.front() = 0;
+                x.back() = 1;
+                x.erase(std::unique(x.begin(), x.end()), x.end());
+                while (int(x.size()) < n) x.push_back(x.back() + 0.5);
+                if (crowded)
+                    for (auto& v : x) v = v * v * v * v * 1e3;
+                if (descending) std::reverse(x.begin(), x.end());
+                const auto y = ordinates(x);
+                std::vector<double> x0;
+                const std::size_t size = x.size(), k = (size - 2) / 4095 + 1;
+                for (std::size_t i = 0; i < size; i += k) x0.push_back(x[i]);
+                x0.push_back(x.back());
+                for (int i = 0; i < 3000; ++i) {
+                    const double knot = x[std::size_t(rng() % size)];
+                    x0.push_back(knot);
+                    x0.push_back(std::nextafter(knot, i % 2 ? 2e3 : -1.0));
+                }
+                const double lo = std::min(x.front(), x.back()), hi = std::max(x.front(), x.back());
+                for (auto& v : x0) v = std::min(std::max(v, lo), hi);
+                while (x0.size() < 40000) x0.push_back(lo + (hi - lo) * u(rng));
+                std::shuffle(x0.begin(), x0.end(), rng);
+                x0[x0.size() / 2] = std::numeric_limits<double>::quiet_NaN();
+                for (int order : {0, 1, 4})
+                    check_case(x, y, x0, order,
+                               std::string(crowded ? "crowded" : "drawn") + " knots " +
+                                   std::to_string(n) + (descending ? " descending" : ""),
+                               true);
+            }
+}
+
 // Sorted points tens of knots apart on large uneven tables: a block is
 // located near its previous bracket, not searched over the whole table,
 // and a defect among the knots the hunts pass must turn them as it turns
