@@ -10,7 +10,10 @@
 // point, the two knots and the two ordinates beside it, every point
 // independent of the others (what a drawn batch cannot do without; on an
 // uneven table the brackets are found before the clock starts and read
-// beside the points).
+// beside the points). Three peers' kinds of work at order 1, beside them:
+// a bisection from scratch at each point, a linear walk from the previous
+// bracket (sorted batches only), and the previous bracket where it still
+// holds, else a bisection.
 // Short calls: a batch of 100000 points on 10^5 knots cut into calls of m
 // points each, the plain reference called the same way (each call hunting
 // from the first knot, as the plain loop does).
@@ -118,7 +121,7 @@ const std::vector<std::int32_t>& brackets(const table_data& t, const std::vector
     return b;
 }
 
-enum class who { library, reference, lerp, floor, batch_values, batch_deriv };
+enum class who { library, reference, lerp, walk, cached, floor, batch_values, batch_deriv };
 const int deriv_orders[] = {1, 3, 9};
 const int deriv_sizes[] = {1000, 10000, 100000};
 
@@ -190,6 +193,12 @@ void run(benchmark::State& state, who w, int order, arrangement sorted, spacing 
                 break;
             case who::lerp:
                 reference::lerp(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count);
+                break;
+            case who::walk:
+                reference::walk(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count);
+                break;
+            case who::cached:
+                reference::cached(t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count);
                 break;
             case who::floor: floor_pass(t, x0, y0, sorted != arrangement::drawn, at); break;
             case who::batch_values:
@@ -279,6 +288,10 @@ int main(int argc, char** argv) {
                     add("reference", who::reference, order, sorted, nxy, points, sp);
                     if (order == 1) {
                         add("lerp_standin", who::lerp, order, sorted, nxy, points, sp);
+                        // A walk through drawn points would cross the table at each.
+                        if (sorted != arrangement::drawn)
+                            add("walk_standin", who::walk, order, sorted, nxy, points, sp);
+                        add("cached_standin", who::cached, order, sorted, nxy, points, sp);
                         add("floor", who::floor, order, sorted, nxy, points, sp);
                     }
                 }
@@ -307,10 +320,13 @@ int main(int argc, char** argv) {
 
     std::printf("\nns per point; ratio = nevtab / plain reference"
                 " (lerp_standin: binary search + lerp, numpy.interp's kind of work;"
-                " floor: the batch's memory traffic alone)\n");
+                " floor: the batch's memory traffic alone;\n walk: a linear walk from the"
+                " previous bracket + lerp; cached: the previous bracket if it holds, else a"
+                " bisection, + lerp)\n");
     std::printf("(call: points a call, 0 for the whole batch in one call)\n");
-    std::printf("%-8s %-6s %5s %8s %7s %5s %10s %10s %7s %10s %8s\n", "batch", "table", "order",
-                "nxy", "points", "call", "nevtab", "reference", "ratio", "lerp", "floor");
+    std::printf("%-8s %-6s %5s %8s %7s %5s %10s %10s %7s %10s %8s %10s %10s\n", "batch", "table",
+                "order", "nxy", "points", "call", "nevtab", "reference", "ratio", "lerp", "floor",
+                "walk", "cached");
     const auto row = [&](arrangement sorted, spacing sp, int order, int nxy, int count, int call) {
         const double lib = rep.ns(name("nevtab", order, sorted, nxy, count, sp, call));
         const double ref = rep.ns(name("reference", order, sorted, nxy, count, sp, call));
@@ -318,8 +334,11 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-6s %5d %8d %7d %5d %10.3f %10.3f %7.3f", arrangement_name[int(sorted)],
                     spacing_name[int(sp)], order, nxy, count, call, lib, ref, lib / ref);
         if (order == 1 && count == points && call == 0)
-            std::printf(" %10.3f %8.3f", rep.ns(name("lerp_standin", order, sorted, nxy, count, sp)),
-                        rep.ns(name("floor", order, sorted, nxy, count, sp)));
+            std::printf(" %10.3f %8.3f %10.3f %10.3f",
+                        rep.ns(name("lerp_standin", order, sorted, nxy, count, sp)),
+                        rep.ns(name("floor", order, sorted, nxy, count, sp)),
+                        rep.ns(name("walk_standin", order, sorted, nxy, count, sp)),
+                        rep.ns(name("cached_standin", order, sorted, nxy, count, sp)));
         std::printf("\n");
     };
     for (arrangement sorted : arrangements) {

@@ -14,6 +14,13 @@ void nevtab(const double* x, const double* y, const double* x0, double* y0, int 
 // numpy.interp's kind of work: bisection from scratch, then a lerp.
 void lerp(const double* x, const double* y, const double* x0, double* y0, int nxy, int nx0y0);
 
+// A plain linear walk from the previous bracket, then a lerp.
+void walk(const double* x, const double* y, const double* x0, double* y0, int nxy, int nx0y0);
+
+// The previous bracket where it still holds, else a bisection from scratch,
+// then a lerp: the kind of work of a lookup with a cached bracket.
+void cached(const double* x, const double* y, const double* x0, double* y0, int nxy, int nx0y0);
+
 }  // namespace reference
 
 #endif
