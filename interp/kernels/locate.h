@@ -112,6 +112,7 @@ struct near_state {
     bool guess;  // try the guess from the knots' spacing (guesses)
     std::int32_t lo, hi;
     std::int64_t budget;
+    std::int32_t moved = 0;  // knots the last block's brackets moved (anchored_near)
 };
 
 // x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
@@ -313,6 +314,122 @@ inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_
     return kk;
 }
 
+// A sorted block whose points pass many knots: the brackets of every
+// `anchor_gap`-th point (and of the last) one after the other, each by
+// strides of `anchor_stride` knots from the one before, the branch of a
+// stride well predicted so that the strides' reads overlap; then every
+// other point on its own, by halving the stretch between its two anchors,
+// the points of a stretch side by side, none waiting for another. A point's
+// bracket c is taken where it is strictly inside and the knots the hunt from
+// its previous bracket would look at are known strictly monotonic (as in
+// walk_near); every other point is hunted. Anchors need not be right: only
+// the check is relied on.
+inline constexpr std::int32_t anchor_gap = 16, anchor_stride = 8;
+inline constexpr std::int32_t anchors = block / anchor_gap + 1;
+
+// Halvings of lo..hi (1 <= lo < hi <= n) that end at the last lo with x(lo)
+// not after x, when x(lo) is not after x and x before x(hi); any lo in
+// lo..hi-1 otherwise. A closed bracket stays as it is.
+template <bool ascnd>
+inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32_t hi, int steps) {
+    for (int s = 0; s < steps; ++s) {
+        const std::int32_t m = lo + ((hi - lo) >> 1);
+        // Masks, not branches: the outcomes are not predictable.
+        const std::int32_t c = -std::int32_t(!(ascnd ? x < k[m] : k[m] < x));
+        lo ^= (lo ^ m) & c;
+        hi = m ^ ((m ^ hi) & c);
+    }
+    return lo;
+}
+
+template <bool ascnd, class S>
+inline std::int32_t anchored_near(const locator<S>& t, const double* x0, std::int32_t kk,
+                                  bool strict, near_state& st, std::int32_t* j) {
+    const unit_table<S> xx{t.x};
+    const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
+    const double* k = t.x - 1;  // k[i] = x(i)
+    constexpr std::int32_t w = anchor_stride;
+    std::int32_t a[anchors];
+    std::int32_t c = kk >= 1 && kk < t.n ? kk : 1;
+    for (std::int32_t g = 0; g < anchors; ++g) {
+        const double x = x0[g < anchors - 1 ? g * anchor_gap : block - 1];
+        std::int32_t lo, hi;
+        // Strides only while a knot is strictly passed: a NaN stops at once.
+        if (!before(x, k[c])) {
+            while (c + w < t.n && before(k[c + w], x)) c += w;
+            lo = c;
+            hi = c + w < t.n ? c + w : t.n;
+        } else {
+            while (c - w >= 1 && before(x, k[c - w])) c -= w;
+            lo = c - w >= 1 ? c - w : 1;
+            hi = c > lo ? c : lo + 1;
+        }
+        c = a[g] = halve<ascnd>(k, x, lo, hi, 3);
+    }
+    std::int32_t cand[block];
+    bool inside[block];
+    for (std::int32_t g = 0; g + 1 < anchors; ++g) {
+        const std::int32_t lo = a[g] < a[g + 1] ? a[g] : a[g + 1];
+        const std::int32_t top = (a[g] < a[g + 1] ? a[g + 1] : a[g]) + 1;
+        const std::int32_t hi = top < t.n ? top : t.n;
+        const std::int32_t p0 = g * anchor_gap;
+        // Every point's halving before the next halving of any; the points
+        // of a stretch share its lengths.
+        std::int32_t l[anchor_gap];
+        for (std::int32_t i = 0; i < anchor_gap; ++i) l[i] = lo;
+        for (std::int32_t len = hi - lo, half; len > 1; len -= half) {
+            half = len >> 1;
+            for (std::int32_t i = 0; i < anchor_gap; ++i)
+                l[i] = before(x0[p0 + i], k[l[i] + half]) ? l[i] : l[i] + half;
+        }
+        for (std::int32_t i = 0; i < anchor_gap; ++i) cand[p0 + i] = l[i];
+        for (std::int32_t p = p0; p < p0 + anchor_gap; ++p)
+            inside[p] = before(k[cand[p]], x0[p]) && before(x0[p], k[cand[p] + 1]);
+    }
+    // Where every point is inside, each one's previous bracket is its
+    // candidate before it, and the knots of all the hunts lie within the
+    // largest step of the block's lowest and highest candidates.
+    bool all = true;
+    std::int32_t low = kk, high = kk, d = 0;
+    for (std::int32_t p = 0; p < block; ++p) {
+        const std::int32_t q = p == 0 ? kk : cand[p - 1], e = cand[p] > q ? cand[p] - q : q - cand[p];
+        all &= inside[p];
+        d = e > d ? e : d;
+        low = cand[p] < low ? cand[p] : low;
+        high = cand[p] > high ? cand[p] : high;
+    }
+    if (all && (strict || known_strict(t, st, std::int64_t(low) - d - 1, std::int64_t(high) + d + 1))) {
+        for (std::int32_t p = 0; p < block; ++p) j[p] = cand[p];
+        return j[block - 1];
+    }
+    for (std::int32_t p = 0; p < block; ++p) {
+        const std::int32_t cp = cand[p];
+        bool ok = inside[p];
+        if (ok && !strict) {
+            const std::int64_t far = 2 * std::int64_t(cp) - kk;
+            const std::int64_t lo = (kk < far ? kk : far) - 1, hi = (kk < far ? far : kk) + 1;
+            ok = (lo >= st.lo && hi <= st.hi) || known_strict(t, st, lo, hi);
+        }
+        kk = j[p] = ok ? cp : hunt(xx, t.n, x0[p], kk);
+    }
+    return kk;
+}
+
+// Whether the block's points are ordered one way or the other (a NaN says no).
+inline bool ordered(const double* x0) {
+    unsigned up = 1, down = 1;
+    for (std::int32_t p = 0; p + 1 < block; ++p) {
+        up &= x0[p] <= x0[p + 1];
+        down &= x0[p] >= x0[p + 1];
+    }
+    return up | down;
+}
+
+// Knots passed by the last block from which its points are anchored (see
+// anchored_near): fewer, and span's runs or the walk are cheaper. Only a
+// choice of speed.
+inline constexpr std::int32_t anchored_from = 1024;
+
 template <bool ascnd, class S>
 inline std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
                                 near_state& st, std::int32_t* j) {
@@ -321,7 +438,11 @@ inline std::int32_t locate_near(const locator<S>& t, const double* x0, std::int3
     // of runs waits on the knots.
     if (st.guess && (st.width == 8 || t.n >= beyond_cache) && guess_near(t, x0, kk, strict, st, j))
         return j[block - 1];
-    return S::template near<ascnd>(t, x0, kk, strict, st, j);
+    const std::int32_t last = st.moved >= anchored_from && ordered(x0)
+                                  ? anchored_near<ascnd>(t, x0, kk, strict, st, j)
+                                  : S::template near<ascnd>(t, x0, kk, strict, st, j);
+    st.moved = last > kk ? last - kk : kk - last;
+    return last;
 }
 
 // Asks for the knots and the ordinates the spacing guesses of the block's
