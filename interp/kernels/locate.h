@@ -343,7 +343,7 @@ inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32
 }
 
 template <bool ascnd, class S>
-inline std::int32_t anchored_near(const locator<S>& t, const double* x0, std::int32_t kk,
+NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x0, std::int32_t kk,
                                   bool strict, near_state& st, std::int32_t* j) {
     const unit_table<S> xx{t.x};
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
@@ -431,7 +431,7 @@ inline bool ordered(const double* x0) {
 inline constexpr std::int32_t anchored_from = 1024;
 
 template <bool ascnd, class S>
-inline std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
+NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
                                 near_state& st, std::int32_t* j) {
     // Sparse points (see near_state) pass knots too fast for span's runs;
     // dense ones too on a table beyond the core's cache, where span's chain
