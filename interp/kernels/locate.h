@@ -30,7 +30,9 @@
 // its first two steps are taken inline. On a strictly monotonic stretch a
 // run of points near the previous bracket gets candidates by counting the
 // knots they pass, all from the same few knots, accepted where every point
-// is strictly inside its candidate (span).
+// is strictly inside its candidate (span). Points several knots apart, whose
+// walk from one to the next would make each wait for the one before, are
+// instead found between anchors a few points apart (anchored_near).
 //
 // Points in no useful order: each plain hunt would be a chain of cache
 // misses and unpredictable branches. On a strictly monotonic table every
@@ -315,15 +317,14 @@ inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_
 }
 
 // A sorted block whose points pass many knots: the brackets of every
-// `anchor_gap`-th point (and of the last) one after the other, each by
-// strides of `anchor_stride` knots from the one before, the branch of a
-// stride well predicted so that the strides' reads overlap; then every
-// other point on its own, by halving the stretch between its two anchors,
-// the points of a stretch side by side, none waiting for another. A point's
-// bracket c is taken where it is strictly inside and the knots the hunt from
-// its previous bracket would look at are known strictly monotonic (as in
-// walk_near); every other point is hunted. Anchors need not be right: only
-// the check is relied on.
+// `anchor_gap`-th point (and of the last) one after the other, by strides
+// of `anchor_stride` knots from the one before, whose well predicted branch
+// lets the strides' reads overlap; then the other points by halving the
+// stretch between their two anchors, side by side, none waiting for
+// another. A point's bracket is taken where it is strictly inside and the
+// knots the hunt from its previous bracket would look at are known strictly
+// monotonic (as in walk_near); every other point is hunted. Only the check
+// is relied on, not the anchors. n > anchored_from (see locate_near).
 inline constexpr std::int32_t anchor_gap = 16, anchor_stride = 8;
 inline constexpr std::int32_t anchors = block / anchor_gap + 1;
 
@@ -344,7 +345,7 @@ inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32
 
 template <bool ascnd, class S>
 NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x0, std::int32_t kk,
-                                  bool strict, near_state& st, std::int32_t* j) {
+                                            bool strict, near_state& st, std::int32_t* j) {
     const unit_table<S> xx{t.x};
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     const double* k = t.x - 1;  // k[i] = x(i)
@@ -356,9 +357,9 @@ NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x
         std::int32_t lo, hi;
         // Strides only while a knot is strictly passed: a NaN stops at once.
         if (!before(x, k[c])) {
-            while (c + w < t.n && before(k[c + w], x)) c += w;
+            while (std::int64_t(c) + w < t.n && before(k[c + w], x)) c += w;
             lo = c;
-            hi = c + w < t.n ? c + w : t.n;
+            hi = std::int64_t(c) + w < t.n ? c + w : t.n;
         } else {
             while (c - w >= 1 && before(x, k[c - w])) c -= w;
             lo = c - w >= 1 ? c - w : 1;
@@ -392,13 +393,15 @@ NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x
     bool all = true;
     std::int32_t low = kk, high = kk, d = 0;
     for (std::int32_t p = 0; p < block; ++p) {
-        const std::int32_t q = p == 0 ? kk : cand[p - 1], e = cand[p] > q ? cand[p] - q : q - cand[p];
+        const std::int32_t q = p == 0 ? kk : cand[p - 1],
+                           e = cand[p] > q ? cand[p] - q : q - cand[p];
         all &= inside[p];
         d = e > d ? e : d;
         low = cand[p] < low ? cand[p] : low;
         high = cand[p] > high ? cand[p] : high;
     }
-    if (all && (strict || known_strict(t, st, std::int64_t(low) - d - 1, std::int64_t(high) + d + 1))) {
+    if (all &&
+        (strict || known_strict(t, st, std::int64_t(low) - d - 1, std::int64_t(high) + d + 1))) {
         for (std::int32_t p = 0; p < block; ++p) j[p] = cand[p];
         return j[block - 1];
     }
@@ -431,8 +434,8 @@ inline bool ordered(const double* x0) {
 inline constexpr std::int32_t anchored_from = 1024;
 
 template <bool ascnd, class S>
-NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
-                                near_state& st, std::int32_t* j) {
+NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk,
+                                        bool strict, near_state& st, std::int32_t* j) {
     // Sparse points (see near_state) pass knots too fast for span's runs;
     // dense ones too on a table beyond the core's cache, where span's chain
     // of runs waits on the knots.
