@@ -114,7 +114,7 @@ struct near_state {
     bool guess;  // try the guess from the knots' spacing (guesses)
     std::int32_t lo, hi;
     std::int64_t budget;
-    std::int32_t moved = 0;  // knots the last block's brackets moved (anchored_near)
+    std::int32_t moved = 0;  // knots between the last block's first and last brackets
 };
 
 // x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
@@ -204,8 +204,8 @@ inline bool worth_looking(const locator<S>& t, const double* x0, std::int32_t kk
 // comparisons comes out as on a strictly monotonic table, and it ends at k.
 // Every other point is hunted from its previous bracket.
 template <class S>
-inline bool guess_near(const locator<S>& t, const double* x0, std::int32_t kk, bool strict,
-                       near_state& st, std::int32_t* j) {
+NEVTABD_NOINLINE bool guess_near(const locator<S>& t, const double* x0, std::int32_t kk,
+                                 bool strict, near_state& st, std::int32_t* j) {
     std::uint64_t in[block / 64];
     if (!strict && !worth_looking(t, x0, kk, st)) return false;
     if (S::guesses(t, x0, block, j, in) < block / 2) {
@@ -260,8 +260,9 @@ inline std::int32_t plain_near(const locator<S>& t, const double* x0, std::int32
 // other point is hunted.
 inline constexpr std::int32_t walk = 64, walk_ahead = 256;
 template <bool ascnd, class S>
-inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_t count,
-                              std::int32_t kk, bool strict, near_state& st, std::int32_t* j) {
+NEVTABD_NOINLINE std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_t count,
+                                        std::int32_t kk, bool strict, near_state& st,
+                                        std::int32_t* j) {
     const unit_table<S> xx{t.x};
     // "a comes before b" in the table's direction.
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
@@ -324,13 +325,24 @@ inline std::int32_t walk_near(const locator<S>& t, const double* x0, std::int32_
 // another. A point's bracket is taken where it is strictly inside and the
 // knots the hunt from its previous bracket would look at are known strictly
 // monotonic (as in walk_near); every other point is hunted. Only the check
-// is relied on, not the anchors. n > anchored_from (see locate_near).
+// is relied on, not the anchors. n > anchored_from (see locate_near). -1,
+// nothing done, where the points are not ordered.
 inline constexpr std::int32_t anchor_gap = 16, anchor_stride = 8;
 inline constexpr std::int32_t anchors = block / anchor_gap + 1;
 
 // Halvings of lo..hi (1 <= lo < hi <= n) that end at the last lo with x(lo)
 // not after x, when x(lo) is not after x and x before x(hi); any lo in
 // lo..hi-1 otherwise. A closed bracket stays as it is.
+// Whether the block's points are ordered one way or the other (a NaN says no).
+inline bool ordered(const double* x0) {
+    unsigned up = 1, down = 1;
+    for (std::int32_t p = 0; p + 1 < block; ++p) {
+        up &= x0[p] <= x0[p + 1];
+        down &= x0[p] >= x0[p + 1];
+    }
+    return up | down;
+}
+
 template <bool ascnd>
 inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32_t hi, int steps) {
     for (int s = 0; s < steps; ++s) {
@@ -346,6 +358,7 @@ inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32
 template <bool ascnd, class S>
 NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x0, std::int32_t kk,
                                             bool strict, near_state& st, std::int32_t* j) {
+    if (!ordered(x0)) return -1;
     const unit_table<S> xx{t.x};
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     const double* k = t.x - 1;  // k[i] = x(i)
@@ -418,16 +431,6 @@ NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x
     return kk;
 }
 
-// Whether the block's points are ordered one way or the other (a NaN says no).
-inline bool ordered(const double* x0) {
-    unsigned up = 1, down = 1;
-    for (std::int32_t p = 0; p + 1 < block; ++p) {
-        up &= x0[p] <= x0[p + 1];
-        down &= x0[p] >= x0[p + 1];
-    }
-    return up | down;
-}
-
 // Knots passed by the last block from which its points are anchored (see
 // anchored_near): fewer, and span's runs or the walk are cheaper. Only a
 // choice of speed.
@@ -441,10 +444,12 @@ NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, s
     // of runs waits on the knots.
     if (st.guess && (st.width == 8 || t.n >= beyond_cache) && guess_near(t, x0, kk, strict, st, j))
         return j[block - 1];
-    const std::int32_t last = st.moved >= anchored_from && ordered(x0)
-                                  ? anchored_near<ascnd>(t, x0, kk, strict, st, j)
-                                  : S::template near<ascnd>(t, x0, kk, strict, st, j);
-    st.moved = last > kk ? last - kk : kk - last;
+    std::int32_t last =
+        st.moved >= anchored_from ? anchored_near<ascnd>(t, x0, kk, strict, st, j) : -1;
+    if (last < 0) last = S::template near<ascnd>(t, x0, kk, strict, st, j);
+    // Within the block: the step from kk may cross the table (a call's first
+    // block starts from the first knot).
+    st.moved = last > j[0] ? last - j[0] : j[0] - last;
     return last;
 }
 
