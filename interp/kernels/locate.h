@@ -340,41 +340,41 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 }
 
 // Scattered points on a strictly monotonic table where the spacing's guess
-// misses: an index of the table for the call, its samples x(1), x(1 + k),
-// x(1 + 2 k), ... and x(n), at most `index_size` of them (32 KB, within the
-// core's first caches; a table no larger is its own index, k = 1). A point
-// is bisected over the samples, then over the k knots between its two; the
-// points step together, so that their reads of the table overlap instead of
-// each waiting for its own. The bracket is taken where the point is strictly
-// inside it (then every hunt gives it, the table being strictly monotonic),
-// else the plain hunt runs: the bisections need not be right for any other
-// point, a NaN, a knot or a point outside the table.
-inline constexpr std::int32_t index_size = 4096;
-// The samples' range is cut into `index_buckets` even ones, each knowing the
-// first sample at or after it: on a table spaced less than very unevenly a
-// point finds its two samples among the few after its bucket's first, and
-// only the others are bisected over the samples.
-inline constexpr std::int32_t index_buckets = 8192, bucket_scan = 4;
+// misses: an index of the table for the call. Its entries v are the table
+// itself where the table is no longer than the batch (a pass over it costs
+// less than the points save), else samples x(1), x(1 + k), x(1 + 2 k), ...
+// and x(n), at most `index_size` of them (32 KB, within the core's first
+// caches). The entries' range is cut into `index_buckets` even buckets, each
+// knowing its first entry: a point's bracket among the entries lies between
+// its bucket's first and the next bucket's, a few entries on a table spaced
+// less than very unevenly. A point is bisected there, then over the k knots
+// between its two samples; the points step together, so that their reads of
+// the table overlap instead of each waiting for its own. The bracket is
+// taken where the point is strictly inside it (then every hunt gives it, the
+// table being strictly monotonic), else the plain hunt runs: the bisections
+// need not be right for any other point, a NaN, a knot or a point outside
+// the table.
+inline constexpr std::int32_t index_size = 4096, index_buckets = 8192;
 template <class S>
 struct knot_index {
-    const double* v = nullptr;  // the samples, v[i] = x(min(1 + i k, n))
+    const double* v = nullptr;  // the entries, v[i] = x(min(1 + i k, n))
     std::int32_t count = 0, k = 1;
-    int steps_v = 0, steps_k = 0;  // halvings that close a bracket over the samples, over k knots
-    double v0 = 0, scale = 0;      // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
-    std::uint16_t first[index_buckets];
+    int steps_k = 0;           // halvings that close a bracket over k knots
+    double v0 = 0, scale = 0;  // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
+    // first[b]: the first entry whose bucket is b or later.
+    std::uint32_t first[index_buckets + 1];
     std::int32_t bucket(double x) const {
         const double u = (x - v0) * scale, top = index_buckets - 1;
         return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
     }
-    // Rounding keeps the buckets of the samples in their order.
+    // Rounding keeps the buckets of the entries in their order.
     void make_buckets() {
         v0 = v[0];
         scale = index_buckets / (v[count - 1] - v[0]);
-        std::int32_t i = 0;
-        for (std::int32_t b = 0; b < index_buckets; ++b) {
-            while (i < count && bucket(v[i]) < b) ++i;
-            first[b] = std::uint16_t(i < count ? i : count - 1);
-        }
+        std::int32_t b = 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            for (const std::int32_t e = bucket(v[i]); b <= e; ++b) first[b] = std::uint32_t(i);
+        for (; b <= index_buckets; ++b) first[b] = std::uint32_t(count);
     }
 };
 
@@ -387,36 +387,25 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const dou
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     double xs[block];
     std::int32_t lo[block], hi[block];
-    // In passes over the points, none waiting for the one before. The
-    // samples after the bucket's first are counted, not stepped through, so
-    // that their reads do not wait for each other either.
+    // In passes over the points, none waiting for the one before. Every
+    // entry before the bucket's first is before x, and x is before every
+    // entry from the next bucket's first on.
     const std::int32_t top = ix.count - 1;
+    std::int32_t widest = 1;
     for (std::int32_t q = 0; q < count; ++q) {
         const double x = x0[left[q]];
         xs[q] = x;
-        const std::int32_t f = ix.first[ix.bucket(x)];
-        lo[q] = f > 0 ? f - 1 : 0;
-    }
-    for (std::int32_t q = 0; q < count; ++q) {
-        const std::int32_t i0 = lo[q];
-        std::int32_t i = i0;
-        for (int w = 1; w <= bucket_scan; ++w) i += before(ix.v[i0 + w < top ? i0 + w : top], xs[q]);
-        lo[q] = i < top ? i : top - 1;
-    }
-    std::int32_t redo[block], again = 0;
-    for (std::int32_t q = 0; q < count; ++q) {
-        const std::int32_t i = lo[q];
-        const bool after_lo = before(ix.v[i], xs[q]), before_hi = !before(ix.v[i + 1], xs[q]);
-        const bool found = after_lo && before_hi;
-        hi[q] = found ? i + 1 : top;
-        lo[q] = found ? i : 0;
-        redo[again] = q;
-        again += !found;
+        const std::int32_t b = ix.bucket(x);
+        const std::int32_t f = std::int32_t(ix.first[b]) - 1, g = std::int32_t(ix.first[b + 1]);
+        const std::int32_t l = f < 0 ? 0 : (f < top ? f : top - 1);
+        const std::int32_t h = g <= l ? l + 1 : (g < top ? g : top);
+        lo[q] = l;
+        hi[q] = h;
+        widest = h - l > widest ? h - l : widest;
     }
     // Invariant where it holds at all: v[lo] before x, x not before v[hi].
-    for (int s = 0; s < ix.steps_v; ++s)
-        for (std::int32_t r = 0; r < again; ++r) {
-            const std::int32_t q = redo[r];
+    for (std::int32_t w = widest - 1; w > 0; w >>= 1)
+        for (std::int32_t q = 0; q < count; ++q) {
             const std::int32_t m = lo[q] + ((hi[q] - lo[q]) >> 1);
             const std::int32_t c = -std::int32_t(before(ix.v[m], xs[q]));
             lo[q] ^= (lo[q] ^ m) & c;
@@ -496,7 +485,8 @@ public:
               1,
               1,
               look * std::int64_t(bt.nx0y0)},
-          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size) {
+          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size),
+          points_(bt.nx0y0) {
         // A caller that has seen the table strictly monotonic spares every
         // look (where the far searches would make use of it).
         if ((S::far_searches || index_pays_) && bt.strictly_monotonic) {
@@ -560,15 +550,15 @@ private:
         while (bits < 32 && (std::int64_t(1) << bits) <= n) ++bits;
         return bits;
     }
-    // k the least that keeps the samples within index_size: 1 + (count - 2) k
-    // < n <= 1 + (count - 1) k.
+    // The table as its own index where it is no longer than the batch (or
+    // than index_size), else k the least that keeps the samples within
+    // index_size: 1 + (count - 2) k < n <= 1 + (count - 1) k.
     void make_index() {
         const std::int32_t n = t_.n;
-        if (n <= index_size) {
+        if (n <= index_size || n <= points_) {
             index_.v = t_.x;
             index_.count = n;
             index_.k = 1;
-            index_.steps_v = bit_length(n);
             index_.steps_k = 0;
             index_.make_buckets();
             return;
@@ -579,7 +569,6 @@ private:
         index_.v = samples_;
         index_.count = count;
         index_.k = k;
-        index_.steps_v = bit_length(count);
         index_.steps_k = bit_length(k);
         index_.make_buckets();
     }
@@ -598,6 +587,7 @@ private:
     // The index pays for its samples (read from all over the table) and its
     // buckets when the batch is long beside them.
     const bool index_pays_;
+    const std::int32_t points_;
     knot_index<S> index_;
     double samples_[index_size];
 };
