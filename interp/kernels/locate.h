@@ -354,36 +354,45 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 // table being strictly monotonic), else the plain hunt runs: the bisections
 // need not be right for any other point, a NaN, a knot or a point outside
 // the table.
-inline constexpr std::int32_t index_size = 4096, index_buckets = 8192;
+inline constexpr std::int32_t index_size = 4096, index_buckets = 16384;
 template <class S>
 struct knot_index {
     const double* v = nullptr;  // the entries, v[i] = x(min(1 + i k, n))
     std::int32_t count = 0, k = 1;
     int steps_k = 0;           // halvings that close a bracket over k knots
     double v0 = 0, scale = 0;  // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
-    // first[b]: the first entry whose bucket is b or later.
-    std::uint32_t first[index_buckets + 1];
+    // first[b]: the first entry whose bucket is b or later; 32 bits for the
+    // table as its own index, 16 beside the samples, in the same 64 KB.
+    struct sampled {
+        double v[index_size];
+        std::uint16_t first[index_buckets + 1];
+    };
+    union {
+        std::uint32_t first[index_buckets + 1];
+        sampled samples;
+    } store;
     std::int32_t bucket(double x) const {
         const double u = (x - v0) * scale, top = index_buckets - 1;
         return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
     }
     // Rounding keeps the buckets of the entries in their order.
-    void make_buckets() {
+    template <class F>
+    void make_buckets(F* first) {
         v0 = v[0];
         scale = index_buckets / (v[count - 1] - v[0]);
         std::int32_t b = 0;
         for (std::int32_t i = 0; i < count; ++i)
-            for (const std::int32_t e = bucket(v[i]); b <= e; ++b) first[b] = std::uint32_t(i);
-        for (; b <= index_buckets; ++b) first[b] = std::uint32_t(count);
+            for (const std::int32_t e = bucket(v[i]); b <= e; ++b) first[b] = F(i);
+        for (; b <= index_buckets; ++b) first[b] = F(count);
     }
 };
 
 // The points x0[left[0..count)] into cand[left[q]], bit left[q] of in set
 // where strictly inside.
-template <bool ascnd, class S>
-inline void index_search(const locator<S>& t, const knot_index<S>& ix, const double* x0,
-                         const std::int32_t* left, std::int32_t count, std::int32_t* cand,
-                         std::uint64_t* in) {
+template <bool ascnd, class S, class F>
+inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* first,
+                         const double* x0, const std::int32_t* left, std::int32_t count,
+                         std::int32_t* cand, std::uint64_t* in) {
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     double xs[block];
     std::int32_t lo[block], hi[block];
@@ -396,7 +405,7 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const dou
         const double x = x0[left[q]];
         xs[q] = x;
         const std::int32_t b = ix.bucket(x);
-        const std::int32_t f = std::int32_t(ix.first[b]) - 1, g = std::int32_t(ix.first[b + 1]);
+        const std::int32_t f = std::int32_t(first[b]) - 1, g = std::int32_t(first[b + 1]);
         const std::int32_t l = f < 0 ? 0 : (f < top ? f : top - 1);
         const std::int32_t h = g <= l ? l + 1 : (g < top ? g : top);
         lo[q] = l;
@@ -453,10 +462,14 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
         for (std::int32_t p = 0; p < block; ++p) left[p] = p;
         count = block;
     }
-    if (t.ascnd)
-        index_search<true>(t, ix, x0, left, count, cand, in);
+    if (ix.k == 1 && t.ascnd)
+        index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
+    else if (ix.k == 1)
+        index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
+    else if (t.ascnd)
+        index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
     else
-        index_search<false>(t, ix, x0, left, count, cand, in);
+        index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
     for (std::int32_t p = 0; p < block; ++p)
         kk = j[p] = (in[p / 64] >> (p % 64)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
     return kk;
@@ -560,17 +573,18 @@ private:
             index_.count = n;
             index_.k = 1;
             index_.steps_k = 0;
-            index_.make_buckets();
+            index_.make_buckets(index_.store.first);
             return;
         }
         const std::int32_t k = (n - 2) / (index_size - 1) + 1, count = (n - 2) / k + 2;
-        for (std::int32_t i = 0; i + 1 < count; ++i) samples_[i] = t_.x[std::int64_t(i) * k];
-        samples_[count - 1] = t_.x[n - 1];
-        index_.v = samples_;
+        double* v = index_.store.samples.v;
+        for (std::int32_t i = 0; i + 1 < count; ++i) v[i] = t_.x[std::int64_t(i) * k];
+        v[count - 1] = t_.x[n - 1];
+        index_.v = v;
         index_.count = count;
         index_.k = k;
         index_.steps_k = bit_length(k);
-        index_.make_buckets();
+        index_.make_buckets(index_.store.samples.first);
     }
     std::int32_t near(const double* x0, std::int32_t* j) {
         const bool strict = table_ == monotonic::strictly;
@@ -589,7 +603,6 @@ private:
     const bool index_pays_;
     const std::int32_t points_;
     knot_index<S> index_;
-    double samples_[index_size];
 };
 
 }  // namespace nevtabd::kernels
