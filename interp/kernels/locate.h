@@ -341,8 +341,8 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 
 // Scattered points on a strictly monotonic table where the spacing's guess
 // misses: an index of the table for the call. Its entries v are the table
-// itself where the table is no longer than the batch (a pass over it costs
-// less than the points save), else samples x(1), x(1 + k), x(1 + 2 k), ...
+// itself where the table is no more than `direct_reach` times as long as the
+// batch (a pass over it costs less than the points save), else samples x(1), x(1 + k), x(1 + 2 k), ...
 // and x(n), at most `index_size` of them (32 KB, within the core's first
 // caches). The entries' range is cut into `index_buckets` even buckets, each
 // knowing its first entry: a point's bracket among the entries lies between
@@ -354,7 +354,7 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 // table being strictly monotonic), else the plain hunt runs: the bisections
 // need not be right for any other point, a NaN, a knot or a point outside
 // the table.
-inline constexpr std::int32_t index_size = 4096, index_buckets = 16384;
+inline constexpr std::int32_t index_size = 4096, index_buckets = 16384, direct_reach = 16;
 template <class S>
 struct knot_index {
     const double* v = nullptr;  // the entries, v[i] = x(min(1 + i k, n))
@@ -445,9 +445,11 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* 
     }
 }
 
-template <class S>
-inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix, const double* x0,
-                                   std::int32_t kk, near_state& st, std::int32_t* j) {
+// The index is made, by make(), only once a point misses its guess.
+template <class S, class Make>
+inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix, Make make,
+                                   const double* x0, std::int32_t kk, near_state& st,
+                                   std::int32_t* j) {
     const unit_table<S> xx{t.x};
     std::int32_t cand[block], left[block], count = 0;
     std::uint64_t in[block / 64];
@@ -462,14 +464,17 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
         for (std::int32_t p = 0; p < block; ++p) left[p] = p;
         count = block;
     }
-    if (ix.k == 1 && t.ascnd)
-        index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
-    else if (ix.k == 1)
-        index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
-    else if (t.ascnd)
-        index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
-    else
-        index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+    if (count > 0) {
+        if (ix.count == 0) make();
+        if (ix.k == 1 && t.ascnd)
+            index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
+        else if (ix.k == 1)
+            index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
+        else if (t.ascnd)
+            index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+        else
+            index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+    }
     for (std::int32_t p = 0; p < block; ++p)
         kk = j[p] = (in[p / 64] >> (p % 64)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
     return kk;
@@ -518,8 +523,7 @@ public:
             table_ = known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
         const bool indexed = far_ && table_ == monotonic::strictly && index_pays_;
         if (indexed) {
-            if (index_.count == 0) make_index();
-            kk = locate_indexed(t_, index_, x0, kk, st_, j);
+            kk = locate_indexed(t_, index_, [this] { make_index(); }, x0, kk, st_, j);
         } else if constexpr (S::far_searches) {
             if (!far_)
                 kk = near(x0, j);
@@ -563,12 +567,12 @@ private:
         while (bits < 32 && (std::int64_t(1) << bits) <= n) ++bits;
         return bits;
     }
-    // The table as its own index where it is no longer than the batch (or
-    // than index_size), else k the least that keeps the samples within
+    // The table as its own index where it is short beside the batch (or no
+    // longer than index_size), else k the least that keeps the samples within
     // index_size: 1 + (count - 2) k < n <= 1 + (count - 1) k.
     void make_index() {
         const std::int32_t n = t_.n;
-        if (n <= index_size || n <= points_) {
+        if (n <= index_size || n <= direct_reach * std::int64_t(points_)) {
             index_.v = t_.x;
             index_.count = n;
             index_.k = 1;

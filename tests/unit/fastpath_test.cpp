@@ -249,7 +249,7 @@ TEST(FastPath, DrawnPointsOnLongUnevenTables) {
     std::mt19937_64 rng(4099);
     std::uniform_real_distribution<double> u(0, 1);
     const std::pair<int, std::size_t> cases[] = {
-        {4097, 40000}, {4100, 40000}, {70001, 80000}, {70001, 40000}, {600000, 40000}};
+        {4097, 40000}, {4100, 40000}, {70001, 40000}, {600000, 40000}, {600000, 20000}};
     for (const auto& [n, points] : cases)
         for (bool crowded : {false, true})
             for (bool descending : {false, true}) {
