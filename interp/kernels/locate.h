@@ -112,6 +112,7 @@ struct near_state {
     bool guess;  // try the guess from the knots' spacing (guesses)
     std::int32_t lo, hi;
     std::int64_t budget;
+    bool bucket_guess = true;  // try bucket_guesses
 };
 
 // x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
@@ -445,34 +446,80 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* 
     }
 }
 
+// With the table as its own index, most buckets of a table no longer than
+// their count hold at most one knot before a point: its bracket is then
+// c = f or f + 1 from its bucket's first knot f (every knot before f comes
+// before the point, every knot of a later bucket after it), told by one
+// comparison. As the spacing's guesses, checked against its two knots, and
+// no point waits for another. Bit p of in set where x0[p] is strictly
+// inside cand[p]. Needs n >= 3.
+template <bool ascnd, class S>
+inline void bucket_guesses(const locator<S>& t, const knot_index<S>& ix, const double* x0,
+                           std::int32_t* cand, std::uint64_t* in) {
+    const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
+    const std::int32_t top = t.n - 2;
+    for (std::int32_t w = 0; w < block / 64; ++w) {
+        std::uint64_t bits = 0;
+        for (int l = 0; l < 64; ++l) {
+            const std::int32_t p = 64 * w + l;
+            const double x = x0[p];
+            const std::int32_t e = std::int32_t(ix.store.first[ix.bucket(x)]);
+            const std::int32_t f = e < 1 ? 1 : (e < top ? e : top);
+            const std::int32_t c = f + std::int32_t(before(t.x[f], x));
+            // The knots read by index: chosen by the comparison, they would
+            // become a branch no predictor follows.
+            const bool s = before(t.x[c - 1], x) & before(x, t.x[c]);
+            cand[p] = c;
+            bits |= std::uint64_t(s) << l;
+        }
+        in[w] = bits;
+    }
+}
+
 // The index is made, by make(), only once a point misses its guess.
 template <class S, class Make>
 inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix, Make make,
                                    const double* x0, std::int32_t kk, near_state& st,
                                    std::int32_t* j) {
     const unit_table<S> xx{t.x};
-    std::int32_t cand[block], left[block], count = 0;
+    std::int32_t cand[block];
     std::uint64_t in[block / 64];
-    if (st.guess && S::guesses(t, x0, block, cand, in) >= block / 2) {
-        for (std::int32_t p = 0; p < block; ++p) {
-            left[count] = p;
-            count += !((in[p / 64] >> (p % 64)) & 1);
-        }
-    } else {
-        st.guess = false;
-        for (std::int32_t w = 0; w < block / 64; ++w) in[w] = 0;
-        for (std::int32_t p = 0; p < block; ++p) left[p] = p;
-        count = block;
-    }
-    if (count > 0) {
+    const bool guessed = st.guess && S::guesses(t, x0, block, cand, in) >= block / 2;
+    if (!guessed) st.guess = false;
+    std::uint64_t every = ~std::uint64_t(0);
+    for (std::int32_t w = 0; w < block / 64; ++w) every &= in[w];
+    if (!guessed || every != ~std::uint64_t(0)) {
         if (ix.count == 0) make();
-        if (ix.k == 1 && t.ascnd)
+        bool some = guessed;  // bits of in set where a guess holds
+        if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 && t.n <= index_buckets) {
+            if (t.ascnd)
+                bucket_guesses<true>(t, ix, x0, cand, in);
+            else
+                bucket_guesses<false>(t, ix, x0, cand, in);
+            // Given up for the call where most buckets hold more.
+            std::int32_t good = 0;
+            for (std::int32_t w = 0; w < block / 64; ++w) good += __builtin_popcountll(in[w]);
+            st.bucket_guess = good >= block / 2;
+            some = true;
+        }
+        std::int32_t left[block], count = 0;
+        if (some) {
+            for (std::int32_t p = 0; p < block; ++p) {
+                left[count] = p;
+                count += !((in[p / 64] >> (p % 64)) & 1);
+            }
+        } else {
+            for (std::int32_t w = 0; w < block / 64; ++w) in[w] = 0;
+            for (std::int32_t p = 0; p < block; ++p) left[p] = p;
+            count = block;
+        }
+        if (count > 0 && ix.k == 1 && t.ascnd)
             index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
-        else if (ix.k == 1)
+        else if (count > 0 && ix.k == 1)
             index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
-        else if (t.ascnd)
+        else if (count > 0 && t.ascnd)
             index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
-        else
+        else if (count > 0)
             index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
     }
     for (std::int32_t p = 0; p < block; ++p)
