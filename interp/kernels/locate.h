@@ -46,8 +46,9 @@
 // any other is located again from the confirmed bracket.
 //
 // A long batch of scattered points on a strictly monotonic table, in any
-// lanes, goes through an index of sampled knots instead (knot_index): only
-// a narrowing, the point's bracket accepted where it is strictly inside.
+// lanes, goes through an index of the table's knots or of samples of them
+// instead (knot_index): only a narrowing, the point's bracket accepted where
+// it is strictly inside.
 
 #ifndef NEVTABD_KERNELS_LOCATE_H
 #define NEVTABD_KERNELS_LOCATE_H
@@ -342,10 +343,10 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 
 // Scattered points on a strictly monotonic table where the spacing's guess
 // misses: an index of the table for the call. Its entries v are the table
-// itself where the table is no more than `direct_reach` times as long as the
-// batch (a pass over it costs less than the points save), else samples x(1), x(1 + k), x(1 + 2 k), ...
-// and x(n), at most `index_size` of them (32 KB, within the core's first
-// caches). The entries' range is cut into `index_buckets` even buckets, each
+// itself where the table is no more than `direct_reach` times as long as
+// the batch (a pass over it costs less than the points save), else samples
+// x(1), x(1 + k), x(1 + 2 k), ... and x(n), at most `index_size` of them
+// (32 KB, within the core's first caches). The entries' range is cut into `index_buckets` even buckets, each
 // knowing its first entry: a point's bracket among the entries lies between
 // its bucket's first and the next bucket's, a few entries on a table spaced
 // less than very unevenly. A point is bisected there, then over the k knots
@@ -486,9 +487,9 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
     std::uint64_t in[block / 64];
     const bool guessed = st.guess && S::guesses(t, x0, block, cand, in) >= block / 2;
     if (!guessed) st.guess = false;
-    std::uint64_t every = ~std::uint64_t(0);
-    for (std::int32_t w = 0; w < block / 64; ++w) every &= in[w];
-    if (!guessed || every != ~std::uint64_t(0)) {
+    std::uint64_t every = guessed ? ~std::uint64_t(0) : 0;
+    for (std::int32_t w = 0; guessed && w < block / 64; ++w) every &= in[w];
+    if (every != ~std::uint64_t(0)) {
         if (ix.count == 0) make();
         bool some = guessed;  // bits of in set where a guess holds
         if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 && t.n <= index_buckets) {
