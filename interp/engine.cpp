@@ -260,9 +260,28 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
     return {};
 }
 
+namespace {
+
+// The common verdict, strictly monotonic with finite ends and so finite
+// throughout, in one pass without an early way out, which the compiler
+// keeps in vector registers.
+bool plainly_ordered(const double* x, std::int64_t n) {
+    if (!std::isfinite(x[0]) || !std::isfinite(x[n - 1])) return false;
+    unsigned ok = 1;
+    if (x[n - 1] > x[0]) {
+        for (std::int64_t i = 1; i < n; ++i) ok &= unsigned(x[i - 1] < x[i]);
+    } else {
+        for (std::int64_t i = 1; i < n; ++i) ok &= unsigned(x[i - 1] > x[i]);
+    }
+    return ok != 0;
+}
+
+}  // namespace
+
 std::int64_t first_unordered(const double* x, std::int64_t n) {
     if (n < 1) return -1;
     if (!x) return 0;
+    if (plainly_ordered(x, n)) return -1;
     // The direction is that of the finite stretch before the first knot
     // that is not finite, so that a NaN at the end names itself.
     std::int64_t finite = 0;

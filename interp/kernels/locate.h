@@ -48,8 +48,9 @@
 // any other is located again from the confirmed bracket.
 //
 // A long batch of scattered points on a strictly monotonic table, in any
-// lanes, goes through an index of sampled knots instead (knot_index): only
-// a narrowing, the point's bracket accepted where it is strictly inside.
+// lanes, goes through an index of the table's knots or of samples of them
+// instead (knot_index): only a narrowing, the point's bracket accepted where
+// it is strictly inside.
 
 #ifndef NEVTABD_KERNELS_LOCATE_H
 #define NEVTABD_KERNELS_LOCATE_H
@@ -114,7 +115,8 @@ struct near_state {
     bool guess;  // try the guess from the knots' spacing (guesses)
     std::int32_t lo, hi;
     std::int64_t budget;
-    std::int32_t moved = 0;  // knots between the last block's first and last brackets
+    bool bucket_guess = true;  // try bucket_guesses
+    std::int32_t moved = 0;    // knots between the last block's first and last brackets
 };
 
 // x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
@@ -469,83 +471,81 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 }
 
 // Scattered points on a strictly monotonic table where the spacing's guess
-// misses: an index of the table for the call, its samples x(1), x(1 + k),
-// x(1 + 2 k), ... and x(n), at most `index_size` of them (32 KB, within the
-// core's first caches; a table no larger is its own index, k = 1). A point
-// is bisected over the samples, then over the k knots between its two; the
-// points step together, so that their reads of the table overlap instead of
-// each waiting for its own. The bracket is taken where the point is strictly
-// inside it (then every hunt gives it, the table being strictly monotonic),
-// else the plain hunt runs: the bisections need not be right for any other
-// point, a NaN, a knot or a point outside the table.
-inline constexpr std::int32_t index_size = 4096;
-// The samples' range is cut into `index_buckets` even ones, each knowing the
-// first sample at or after it: on a table spaced less than very unevenly a
-// point finds its two samples among the few after its bucket's first, and
-// only the others are bisected over the samples.
-inline constexpr std::int32_t index_buckets = 8192, bucket_scan = 4;
+// misses: an index of the table for the call. Its entries v are the table
+// itself where the table is no more than `direct_reach` times as long as
+// the batch (a pass over it costs less than the points save), else samples
+// x(1), x(1 + k), x(1 + 2 k), ... and x(n), at most `index_size` of them
+// (32 KB, within the core's first caches). The entries' range is cut into `index_buckets` even buckets, each
+// knowing its first entry: a point's bracket among the entries lies between
+// its bucket's first and the next bucket's, a few entries on a table spaced
+// less than very unevenly. A point is bisected there, then over the k knots
+// between its two samples; the points step together, so that their reads of
+// the table overlap instead of each waiting for its own. The bracket is
+// taken where the point is strictly inside it (then every hunt gives it, the
+// table being strictly monotonic), else the plain hunt runs: the bisections
+// need not be right for any other point, a NaN, a knot or a point outside
+// the table.
+inline constexpr std::int32_t index_size = 4096, index_buckets = 16384, direct_reach = 16;
 template <class S>
 struct knot_index {
-    const double* v = nullptr;  // the samples, v[i] = x(min(1 + i k, n))
+    const double* v = nullptr;  // the entries, v[i] = x(min(1 + i k, n))
     std::int32_t count = 0, k = 1;
-    int steps_v = 0, steps_k = 0;  // halvings that close a bracket over the samples, over k knots
-    double v0 = 0, scale = 0;      // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
-    std::uint16_t first[index_buckets];
+    int steps_k = 0;           // halvings that close a bracket over k knots
+    double v0 = 0, scale = 0;  // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
+    // first[b]: the first entry whose bucket is b or later; 32 bits for the
+    // table as its own index, 16 beside the samples, in the same 64 KB.
+    struct sampled {
+        double v[index_size];
+        std::uint16_t first[index_buckets + 1];
+    };
+    union {
+        std::uint32_t first[index_buckets + 1];
+        sampled samples;
+    } store;
     std::int32_t bucket(double x) const {
         const double u = (x - v0) * scale, top = index_buckets - 1;
         return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
     }
-    // Rounding keeps the buckets of the samples in their order.
-    void make_buckets() {
+    // Rounding keeps the buckets of the entries in their order.
+    template <class F>
+    void make_buckets(F* first) {
         v0 = v[0];
         scale = index_buckets / (v[count - 1] - v[0]);
-        std::int32_t i = 0;
-        for (std::int32_t b = 0; b < index_buckets; ++b) {
-            while (i < count && bucket(v[i]) < b) ++i;
-            first[b] = std::uint16_t(i < count ? i : count - 1);
-        }
+        std::int32_t b = 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            for (const std::int32_t e = bucket(v[i]); b <= e; ++b) first[b] = F(i);
+        for (; b <= index_buckets; ++b) first[b] = F(count);
     }
 };
 
 // The points x0[left[0..count)] into cand[left[q]], bit left[q] of in set
 // where strictly inside.
-template <bool ascnd, class S>
-inline void index_search(const locator<S>& t, const knot_index<S>& ix, const double* x0,
-                         const std::int32_t* left, std::int32_t count, std::int32_t* cand,
-                         std::uint64_t* in) {
+template <bool ascnd, class S, class F>
+inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* first,
+                         const double* x0, const std::int32_t* left, std::int32_t count,
+                         std::int32_t* cand, std::uint64_t* in) {
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     double xs[block];
     std::int32_t lo[block], hi[block];
-    // In passes over the points, none waiting for the one before. The
-    // samples after the bucket's first are counted, not stepped through, so
-    // that their reads do not wait for each other either.
+    // In passes over the points, none waiting for the one before. Every
+    // entry before the bucket's first is before x, and x is before every
+    // entry from the next bucket's first on.
     const std::int32_t top = ix.count - 1;
+    std::int32_t widest = 1;
     for (std::int32_t q = 0; q < count; ++q) {
         const double x = x0[left[q]];
         xs[q] = x;
-        const std::int32_t f = ix.first[ix.bucket(x)];
-        lo[q] = f > 0 ? f - 1 : 0;
-    }
-    for (std::int32_t q = 0; q < count; ++q) {
-        const std::int32_t i0 = lo[q];
-        std::int32_t i = i0;
-        for (int w = 1; w <= bucket_scan; ++w) i += before(ix.v[i0 + w < top ? i0 + w : top], xs[q]);
-        lo[q] = i < top ? i : top - 1;
-    }
-    std::int32_t redo[block], again = 0;
-    for (std::int32_t q = 0; q < count; ++q) {
-        const std::int32_t i = lo[q];
-        const bool after_lo = before(ix.v[i], xs[q]), before_hi = !before(ix.v[i + 1], xs[q]);
-        const bool found = after_lo && before_hi;
-        hi[q] = found ? i + 1 : top;
-        lo[q] = found ? i : 0;
-        redo[again] = q;
-        again += !found;
+        const std::int32_t b = ix.bucket(x);
+        const std::int32_t f = std::int32_t(first[b]) - 1, g = std::int32_t(first[b + 1]);
+        const std::int32_t l = f < 0 ? 0 : (f < top ? f : top - 1);
+        const std::int32_t h = g <= l ? l + 1 : (g < top ? g : top);
+        lo[q] = l;
+        hi[q] = h;
+        widest = h - l > widest ? h - l : widest;
     }
     // Invariant where it holds at all: v[lo] before x, x not before v[hi].
-    for (int s = 0; s < ix.steps_v; ++s)
-        for (std::int32_t r = 0; r < again; ++r) {
-            const std::int32_t q = redo[r];
+    for (std::int32_t w = widest - 1; w > 0; w >>= 1)
+        for (std::int32_t q = 0; q < count; ++q) {
             const std::int32_t m = lo[q] + ((hi[q] - lo[q]) >> 1);
             const std::int32_t c = -std::int32_t(before(ix.v[m], xs[q]));
             lo[q] ^= (lo[q] ^ m) & c;
@@ -576,27 +576,82 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const dou
     }
 }
 
-template <class S>
-inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix, const double* x0,
-                                   std::int32_t kk, near_state& st, std::int32_t* j) {
-    const unit_table<S> xx{t.x};
-    std::int32_t cand[block], left[block], count = 0;
-    std::uint64_t in[block / 64];
-    if (st.guess && S::guesses(t, x0, block, cand, in) >= block / 2) {
-        for (std::int32_t p = 0; p < block; ++p) {
-            left[count] = p;
-            count += !((in[p / 64] >> (p % 64)) & 1);
+// With the table as its own index, most buckets of a table no longer than
+// their count hold at most one knot before a point: its bracket is then
+// c = f or f + 1 from its bucket's first knot f (every knot before f comes
+// before the point, every knot of a later bucket after it), told by one
+// comparison. As the spacing's guesses, checked against its two knots, and
+// no point waits for another. Bit p of in set where x0[p] is strictly
+// inside cand[p]. Needs n >= 3.
+template <bool ascnd, class S>
+inline void bucket_guesses(const locator<S>& t, const knot_index<S>& ix, const double* x0,
+                           std::int32_t* cand, std::uint64_t* in) {
+    const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
+    const std::int32_t top = t.n - 2;
+    for (std::int32_t w = 0; w < block / 64; ++w) {
+        std::uint64_t bits = 0;
+        for (int l = 0; l < 64; ++l) {
+            const std::int32_t p = 64 * w + l;
+            const double x = x0[p];
+            const std::int32_t e = std::int32_t(ix.store.first[ix.bucket(x)]);
+            const std::int32_t f = e < 1 ? 1 : (e < top ? e : top);
+            const std::int32_t c = f + std::int32_t(before(t.x[f], x));
+            // The knots read by index: chosen by the comparison, they would
+            // become a branch no predictor follows.
+            const bool s = before(t.x[c - 1], x) & before(x, t.x[c]);
+            cand[p] = c;
+            bits |= std::uint64_t(s) << l;
         }
-    } else {
-        st.guess = false;
-        for (std::int32_t w = 0; w < block / 64; ++w) in[w] = 0;
-        for (std::int32_t p = 0; p < block; ++p) left[p] = p;
-        count = block;
+        in[w] = bits;
     }
-    if (t.ascnd)
-        index_search<true>(t, ix, x0, left, count, cand, in);
-    else
-        index_search<false>(t, ix, x0, left, count, cand, in);
+}
+
+// The index is made, by make(), only once a point misses its guess.
+template <class S, class Make>
+inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix, Make make,
+                                   const double* x0, std::int32_t kk, near_state& st,
+                                   std::int32_t* j) {
+    const unit_table<S> xx{t.x};
+    std::int32_t cand[block];
+    std::uint64_t in[block / 64];
+    const bool guessed = st.guess && S::guesses(t, x0, block, cand, in) >= block / 2;
+    if (!guessed) st.guess = false;
+    std::uint64_t every = guessed ? ~std::uint64_t(0) : 0;
+    for (std::int32_t w = 0; guessed && w < block / 64; ++w) every &= in[w];
+    if (every != ~std::uint64_t(0)) {
+        if (ix.count == 0) make();
+        bool some = guessed;  // bits of in set where a guess holds
+        if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 && t.n <= index_buckets) {
+            if (t.ascnd)
+                bucket_guesses<true>(t, ix, x0, cand, in);
+            else
+                bucket_guesses<false>(t, ix, x0, cand, in);
+            // Given up for the call where most buckets hold more.
+            std::int32_t good = 0;
+            for (std::int32_t w = 0; w < block / 64; ++w) good += __builtin_popcountll(in[w]);
+            st.bucket_guess = good >= block / 2;
+            some = true;
+        }
+        std::int32_t left[block], count = 0;
+        if (some) {
+            for (std::int32_t p = 0; p < block; ++p) {
+                left[count] = p;
+                count += !((in[p / 64] >> (p % 64)) & 1);
+            }
+        } else {
+            for (std::int32_t w = 0; w < block / 64; ++w) in[w] = 0;
+            for (std::int32_t p = 0; p < block; ++p) left[p] = p;
+            count = block;
+        }
+        if (count > 0 && ix.k == 1 && t.ascnd)
+            index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
+        else if (count > 0 && ix.k == 1)
+            index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
+        else if (count > 0 && t.ascnd)
+            index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+        else if (count > 0)
+            index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+    }
     for (std::int32_t p = 0; p < block; ++p)
         kk = j[p] = (in[p / 64] >> (p % 64)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
     return kk;
@@ -625,7 +680,8 @@ public:
               1,
               1,
               look * std::int64_t(bt.nx0y0)},
-          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size) {
+          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size),
+          points_(bt.nx0y0) {
         // A caller that has seen the table strictly monotonic spares every
         // look (where the far searches would make use of it).
         if ((S::far_searches || index_pays_) && bt.strictly_monotonic) {
@@ -644,8 +700,7 @@ public:
             table_ = known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
         const bool indexed = far_ && table_ == monotonic::strictly && index_pays_;
         if (indexed) {
-            if (index_.count == 0) make_index();
-            kk = locate_indexed(t_, index_, x0, kk, st_, j);
+            kk = locate_indexed(t_, index_, [this] { make_index(); }, x0, kk, st_, j);
         } else if constexpr (S::far_searches) {
             if (!far_)
                 kk = near(x0, j);
@@ -689,28 +744,28 @@ private:
         while (bits < 32 && (std::int64_t(1) << bits) <= n) ++bits;
         return bits;
     }
-    // k the least that keeps the samples within index_size: 1 + (count - 2) k
-    // < n <= 1 + (count - 1) k.
+    // The table as its own index where it is short beside the batch (or no
+    // longer than index_size), else k the least that keeps the samples within
+    // index_size: 1 + (count - 2) k < n <= 1 + (count - 1) k.
     void make_index() {
         const std::int32_t n = t_.n;
-        if (n <= index_size) {
+        if (n <= index_size || n <= direct_reach * std::int64_t(points_)) {
             index_.v = t_.x;
             index_.count = n;
             index_.k = 1;
-            index_.steps_v = bit_length(n);
             index_.steps_k = 0;
-            index_.make_buckets();
+            index_.make_buckets(index_.store.first);
             return;
         }
         const std::int32_t k = (n - 2) / (index_size - 1) + 1, count = (n - 2) / k + 2;
-        for (std::int32_t i = 0; i + 1 < count; ++i) samples_[i] = t_.x[std::int64_t(i) * k];
-        samples_[count - 1] = t_.x[n - 1];
-        index_.v = samples_;
+        double* v = index_.store.samples.v;
+        for (std::int32_t i = 0; i + 1 < count; ++i) v[i] = t_.x[std::int64_t(i) * k];
+        v[count - 1] = t_.x[n - 1];
+        index_.v = v;
         index_.count = count;
         index_.k = k;
-        index_.steps_v = bit_length(count);
         index_.steps_k = bit_length(k);
-        index_.make_buckets();
+        index_.make_buckets(index_.store.samples.first);
     }
     std::int32_t near(const double* x0, std::int32_t* j) {
         const bool strict = table_ == monotonic::strictly;
@@ -727,8 +782,8 @@ private:
     // The index pays for its samples (read from all over the table) and its
     // buckets when the batch is long beside them.
     const bool index_pays_;
+    const std::int32_t points_;
     knot_index<S> index_;
-    double samples_[index_size];
 };
 
 }  // namespace nevtabd::kernels

@@ -84,21 +84,6 @@ void drop_prepared(PyObject* capsule) {
     delete p;
 }
 
-// Whether x[0..n) is strictly monotonic with finite ends, and so finite
-// throughout: the common verdict in one pass without an early way out; the
-// index of a fault is left to first_unordered.
-bool plainly_ordered(const double* x, npy_intp n) {
-    if (n < 2) return n == 0 || std::isfinite(x[0]);
-    if (!std::isfinite(x[0]) || !std::isfinite(x[n - 1])) return false;
-    unsigned ok = 1;
-    if (x[n - 1] > x[0]) {
-        for (npy_intp i = 1; i < n; ++i) ok &= unsigned(x[i - 1] < x[i]);
-    } else {
-        for (npy_intp i = 1; i < n; ++i) ok &= unsigned(x[i - 1] > x[i]);
-    }
-    return ok != 0;
-}
-
 // prepare(xp, fp, columns, order, rule_lo, rule_hi, constant_lo,
 //         constant_hi): a capsule for call(), or, for a table that is not
 // strictly monotonic and finite, the first index at which it is not.
@@ -157,10 +142,10 @@ PyObject* prepare(PyObject*, PyObject* args) {
     const double* x = static_cast<const double*>(PyArray_DATA(xp.array()));
     std::int64_t bad;
     if (n < gil_kept_below * 256) {
-        bad = plainly_ordered(x, n) ? -1 : engine::first_unordered(x, n);
+        bad = engine::first_unordered(x, n);
     } else {
         Py_BEGIN_ALLOW_THREADS
-        bad = plainly_ordered(x, n) ? -1 : engine::first_unordered(x, n);
+        bad = engine::first_unordered(x, n);
         Py_END_ALLOW_THREADS
     }
     if (bad >= 0) {

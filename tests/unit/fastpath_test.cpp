@@ -17,6 +17,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_call.h"
@@ -239,15 +240,17 @@ TEST(FastPath, LargeTables) {
             }
 }
 
-// Drawn points on long strictly monotonic tables, located through samples
-// of the table: just beyond and well beyond a table that is its own sample,
-// knots drawn and knots crowded at one end (samples bunched in the value
-// range), both directions. Among the points: both ends, knots and the
+// Drawn points on long strictly monotonic tables, located through an index
+// of the table: the table its own index where the batch is longer (beyond
+// 65535 knots too), else samples of it; knots drawn and knots crowded at one
+// end (buckets of many entries beside empty ones), both directions. Among the points: both ends, knots and the
 // sampled knots exactly, values a rounding step off a knot, and a NaN.
 TEST(FastPath, DrawnPointsOnLongUnevenTables) {
     std::mt19937_64 rng(4099);
     std::uniform_real_distribution<double> u(0, 1);
-    for (int n : {4097, 4100, 70001, 600000})
+    const std::pair<int, std::size_t> cases[] = {
+        {4097, 40000}, {4100, 40000}, {70001, 40000}, {600000, 40000}, {600000, 20000}};
+    for (const auto& [n, points] : cases)
         for (bool crowded : {false, true})
             for (bool descending : {false, true}) {
                 std::vector<double> x(static_cast<std::size_t>(n));
@@ -272,7 +275,7 @@ TEST(FastPath, DrawnPointsOnLongUnevenTables) {
                 }
                 const double lo = std::min(x.front(), x.back()), hi = std::max(x.front(), x.back());
                 for (auto& v : x0) v = std::min(std::max(v, lo), hi);
-                while (x0.size() < 40000) x0.push_back(lo + (hi - lo) * u(rng));
+                while (x0.size() < points) x0.push_back(lo + (hi - lo) * u(rng));
                 std::shuffle(x0.begin(), x0.end(), rng);
                 x0[x0.size() / 2] = std::numeric_limits<double>::quiet_NaN();
                 for (int order : {0, 1, 4})
