@@ -598,9 +598,9 @@ inline void bucket_guesses(const locator<S>& t, const knot_index<S>& ix, const d
             const std::int32_t c = f + std::int32_t(before(t.x[f], x));
             // The knots read by index: chosen by the comparison, they would
             // become a branch no predictor follows.
-            const bool s = before(t.x[c - 1], x) & before(x, t.x[c]);
+            const bool after_lo = before(t.x[c - 1], x), before_hi = before(x, t.x[c]);
             cand[p] = c;
-            bits |= std::uint64_t(s) << l;
+            bits |= std::uint64_t(after_lo & before_hi) << l;
         }
         in[w] = bits;
     }
