@@ -51,6 +51,13 @@ constexpr bool range_nan_takes_last(target t) { return t == target::gnu_linux; }
 #endif
 #endif
 
+// A hint that p will be read soon; never a fault, whatever p points at.
+#if defined(__GNUC__) || defined(__clang__)
+#define NEVTABD_PREFETCH(p) __builtin_prefetch(p)
+#else
+#define NEVTABD_PREFETCH(p) ((void)(p))
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
 #define NEVTABD_INLINE inline __attribute__((always_inline))
 #define NEVTABD_NOINLINE __attribute__((noinline))

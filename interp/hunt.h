@@ -29,11 +29,11 @@ struct unit_table {
 template <class Table>
 NEVTABD_INLINE void ask_for(const Table&, std::int64_t) {}
 NEVTABD_INLINE void ask_for(const array_table& t, std::int64_t i) {
-    __builtin_prefetch(t.p + i - 1);
+    NEVTABD_PREFETCH(t.p + i - 1);
 }
 template <class Unit>
 NEVTABD_INLINE void ask_for(const unit_table<Unit>& t, std::int64_t i) {
-    __builtin_prefetch(t.p + i - 1);
+    NEVTABD_PREFETCH(t.p + i - 1);
 }
 
 // The bracket of x in xx(1..n) from the guess jlo1, over any 1-based

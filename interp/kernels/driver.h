@@ -159,8 +159,8 @@ struct batch_driver {
                         const double* y = bt.y + c * ystep;
                         const std::int32_t* later = s + fetch_distance * width;
                         for (int l = 0; l < width; ++l) {
-                            __builtin_prefetch(y + later[l]);
-                            __builtin_prefetch(y + later[l] + (N - 1));
+                            NEVTABD_PREFETCH(y + later[l]);
+                            NEVTABD_PREFETCH(y + later[l] + (N - 1));
                         }
                     }
                     V v[G], e[G];

@@ -58,6 +58,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "export/platform.h"
 #include "interp/batch.h"
 #include "interp/hunt.h"
 
@@ -280,9 +281,9 @@ NEVTABD_NOINLINE std::int32_t walk_near(const locator<S>& t, const double* x0, s
         // the one before, so nothing else overlaps their misses.
         if (kk > walk_ahead + 16 && kk + walk_ahead + 16 < t.n) {
             const double* a = t.x + (kk - 1) + (up ? walk_ahead : -walk_ahead - 16);
-            __builtin_prefetch(a);
-            __builtin_prefetch(a + 8);
-            __builtin_prefetch(a + 16);
+            NEVTABD_PREFETCH(a);
+            NEVTABD_PREFETCH(a + 8);
+            NEVTABD_PREFETCH(a + 16);
         }
         if (kk > walk && kk + walk < t.n) {
             const double* k = t.x + (kk - 1);  // k[i] = x(kk + i)
@@ -332,9 +333,6 @@ NEVTABD_NOINLINE std::int32_t walk_near(const locator<S>& t, const double* x0, s
 inline constexpr std::int32_t anchor_gap = 16, anchor_stride = 8;
 inline constexpr std::int32_t anchors = block / anchor_gap + 1;
 
-// Halvings of lo..hi (1 <= lo < hi <= n) that end at the last lo with x(lo)
-// not after x, when x(lo) is not after x and x before x(hi); any lo in
-// lo..hi-1 otherwise. A closed bracket stays as it is.
 // Whether the block's points are ordered one way or the other (a NaN says no).
 inline bool ordered(const double* x0) {
     unsigned up = 1, down = 1;
@@ -345,6 +343,9 @@ inline bool ordered(const double* x0) {
     return up | down;
 }
 
+// Halvings of lo..hi (1 <= lo < hi <= n) that end at the last lo with x(lo)
+// not after x, when x(lo) is not after x and x before x(hi); any lo in
+// lo..hi-1 otherwise. A closed bracket stays as it is.
 template <bool ascnd>
 inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32_t hi, int steps) {
     for (int s = 0; s < steps; ++s) {
@@ -463,10 +464,10 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
     const spacing sp(t);
     for (std::int32_t p = 0; p < block; ++p) {
         const std::int32_t g = sp.index(x0[p]);
-        __builtin_prefetch(t.x + g);
+        NEVTABD_PREFETCH(t.x + g);
         const std::int32_t s = g - (m - 1) / 2 < 0 ? 0 : g - (m - 1) / 2;
-        __builtin_prefetch(y + (s + m - 1 < t.n ? s : t.n - m));
-        __builtin_prefetch(y + (s + m - 1 < t.n ? s + m - 1 : t.n - 1));
+        NEVTABD_PREFETCH(y + (s + m - 1 < t.n ? s : t.n - m));
+        NEVTABD_PREFETCH(y + (s + m - 1 < t.n ? s + m - 1 : t.n - 1));
     }
 }
 
@@ -728,8 +729,8 @@ public:
     void prefetch(const double* y, const double* x0, const std::int32_t* start, std::int32_t count,
                   int m, bool next_whole) const {
         for (std::int32_t p = 0; p < count; ++p) {
-            __builtin_prefetch(y + start[p]);
-            __builtin_prefetch(y + start[p] + (m - 1));
+            NEVTABD_PREFETCH(y + start[p]);
+            NEVTABD_PREFETCH(y + start[p] + (m - 1));
         }
         if (st_.guess && table_ != monotonic::not_strictly && next_whole)
             prefetch_guessed(t_, y, x0 + block, m);
