@@ -346,12 +346,12 @@ inline bool ordered(const double* x0) {
 // Halvings of lo..hi (1 <= lo < hi <= n) that end at the last lo with x(lo)
 // not after x, when x(lo) is not after x and x before x(hi); any lo in
 // lo..hi-1 otherwise. A closed bracket stays as it is.
-template <bool ascnd>
-inline std::int32_t halve(const double* k, double x, std::int32_t lo, std::int32_t hi, int steps) {
+template <bool ascnd, class Table>
+inline std::int32_t halve(const Table& k, double x, std::int32_t lo, std::int32_t hi, int steps) {
     for (int s = 0; s < steps; ++s) {
         const std::int32_t m = lo + ((hi - lo) >> 1);
         // Masks, not branches: the outcomes are not predictable.
-        const std::int32_t c = -std::int32_t(!(ascnd ? x < k[m] : k[m] < x));
+        const std::int32_t c = -std::int32_t(!(ascnd ? x < k(m) : k(m) < x));
         lo ^= (lo ^ m) & c;
         hi = m ^ ((m ^ hi) & c);
     }
@@ -362,9 +362,8 @@ template <bool ascnd, class S>
 NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x0, std::int32_t kk,
                                             bool strict, near_state& st, std::int32_t* j) {
     if (!ordered(x0)) return -1;
-    const unit_table<S> xx{t.x};
+    const unit_table<S> xx{t.x}, k{t.x};  // k(i) = x(i)
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
-    const double* k = t.x - 1;  // k[i] = x(i)
     constexpr std::int32_t w = anchor_stride;
     std::int32_t a[anchors];
     std::int32_t c = kk >= 1 && kk < t.n ? kk : 1;
@@ -372,12 +371,12 @@ NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x
         const double x = x0[g < anchors - 1 ? g * anchor_gap : block - 1];
         std::int32_t lo, hi;
         // Strides only while a knot is strictly passed: a NaN stops at once.
-        if (!before(x, k[c])) {
-            while (std::int64_t(c) + w < t.n && before(k[c + w], x)) c += w;
+        if (!before(x, k(c))) {
+            while (std::int64_t(c) + w < t.n && before(k(c + w), x)) c += w;
             lo = c;
             hi = std::int64_t(c) + w < t.n ? c + w : t.n;
         } else {
-            while (c - w >= 1 && before(x, k[c - w])) c -= w;
+            while (c - w >= 1 && before(x, k(c - w))) c -= w;
             lo = c - w >= 1 ? c - w : 1;
             hi = c > lo ? c : lo + 1;
         }
@@ -397,11 +396,11 @@ NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x
         for (std::int32_t len = hi - lo, half; len > 1; len -= half) {
             half = len >> 1;
             for (std::int32_t i = 0; i < anchor_gap; ++i)
-                l[i] = before(x0[p0 + i], k[l[i] + half]) ? l[i] : l[i] + half;
+                l[i] = before(x0[p0 + i], k(l[i] + half)) ? l[i] : l[i] + half;
         }
         for (std::int32_t i = 0; i < anchor_gap; ++i) cand[p0 + i] = l[i];
         for (std::int32_t p = p0; p < p0 + anchor_gap; ++p)
-            inside[p] = before(k[cand[p]], x0[p]) && before(x0[p], k[cand[p] + 1]);
+            inside[p] = before(k(cand[p]), x0[p]) && before(x0[p], k(cand[p] + 1));
     }
     // Where every point is inside, each one's previous bracket is its
     // candidate before it, and the knots of all the hunts lie within the
