@@ -47,7 +47,6 @@ std::uint64_t bits_of(double v) {
     return b;
 }
 
-
 // Below this magnitude a window's differences may be subnormal, lose bits
 // and overflow the tableau's quotients. Scaling every abscissa of a window
 // (and the point) by one power of two is exact and leaves the tableau's

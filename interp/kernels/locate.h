@@ -475,12 +475,13 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 // itself where the table is no more than `direct_reach` times as long as
 // the batch (a pass over it costs less than the points save), else samples
 // x(1), x(1 + k), x(1 + 2 k), ... and x(n), at most `index_size` of them
-// (32 KB, within the core's first caches). The entries' range is cut into `index_buckets` even buckets, each
-// knowing its first entry: a point's bracket among the entries lies between
-// its bucket's first and the next bucket's, a few entries on a table spaced
-// less than very unevenly. A point is bisected there, then over the k knots
-// between its two samples; the points step together, so that their reads of
-// the table overlap instead of each waiting for its own. The bracket is
+// (32 KB, within the core's first caches). The entries' range is cut into
+// `index_buckets` even buckets, each knowing its first entry: a point's
+// bracket among the entries lies between its bucket's first and the next
+// bucket's, a few entries on a table spaced less than very unevenly. A
+// point is bisected there, then over the k knots between its two samples;
+// the points step together, so that their reads of the table overlap
+// instead of each waiting for its own. The bracket is
 // taken where the point is strictly inside it (then every hunt gives it, the
 // table being strictly monotonic), else the plain hunt runs: the bisections
 // need not be right for any other point, a NaN, a knot or a point outside
@@ -582,12 +583,13 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* 
 // before the point, every knot of a later bucket after it), told by one
 // comparison. As the spacing's guesses, checked against its two knots, and
 // no point waits for another. Bit p of in set where x0[p] is strictly
-// inside cand[p]. Needs n >= 3.
+// inside cand[p]; returns how many are. Needs n >= 3.
 template <bool ascnd, class S>
-inline void bucket_guesses(const locator<S>& t, const knot_index<S>& ix, const double* x0,
-                           std::int32_t* cand, std::uint64_t* in) {
+inline std::int32_t bucket_guesses(const locator<S>& t, const knot_index<S>& ix,
+                                   const double* x0, std::int32_t* cand, std::uint64_t* in) {
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     const std::int32_t top = t.n - 2;
+    std::int32_t good = 0;
     for (std::int32_t w = 0; w < block / 64; ++w) {
         std::uint64_t bits = 0;
         for (int l = 0; l < 64; ++l) {
@@ -603,7 +605,9 @@ inline void bucket_guesses(const locator<S>& t, const knot_index<S>& ix, const d
             bits |= std::uint64_t(after_lo & before_hi) << l;
         }
         in[w] = bits;
+        good += __builtin_popcountll(bits);
     }
+    return good;
 }
 
 // The index is made, by make(), only once a point misses its guess.
@@ -616,19 +620,15 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
     std::uint64_t in[block / 64];
     const bool guessed = st.guess && S::guesses(t, x0, block, cand, in) >= block / 2;
     if (!guessed) st.guess = false;
-    std::uint64_t every = guessed ? ~std::uint64_t(0) : 0;
-    for (std::int32_t w = 0; guessed && w < block / 64; ++w) every &= in[w];
-    if (every != ~std::uint64_t(0)) {
+    bool every = guessed;  // every point inside its guess
+    for (std::int32_t w = 0; every && w < block / 64; ++w) every = in[w] == ~std::uint64_t(0);
+    if (!every) {
         if (ix.count == 0) make();
         bool some = guessed;  // bits of in set where a guess holds
         if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 && t.n <= index_buckets) {
-            if (t.ascnd)
-                bucket_guesses<true>(t, ix, x0, cand, in);
-            else
-                bucket_guesses<false>(t, ix, x0, cand, in);
+            const std::int32_t good = t.ascnd ? bucket_guesses<true>(t, ix, x0, cand, in)
+                                              : bucket_guesses<false>(t, ix, x0, cand, in);
             // Given up for the call where most buckets hold more.
-            std::int32_t good = 0;
-            for (std::int32_t w = 0; w < block / 64; ++w) good += __builtin_popcountll(in[w]);
             st.bucket_guess = good >= block / 2;
             some = true;
         }
@@ -643,14 +643,16 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
             for (std::int32_t p = 0; p < block; ++p) left[p] = p;
             count = block;
         }
-        if (count > 0 && ix.k == 1 && t.ascnd)
-            index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
-        else if (count > 0 && ix.k == 1)
-            index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
-        else if (count > 0 && t.ascnd)
-            index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
-        else if (count > 0)
-            index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+        if (count > 0) {
+            if (ix.k == 1 && t.ascnd)
+                index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
+            else if (ix.k == 1)
+                index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
+            else if (t.ascnd)
+                index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+            else
+                index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
+        }
     }
     for (std::int32_t p = 0; p < block; ++p)
         kk = j[p] = (in[p / 64] >> (p % 64)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
