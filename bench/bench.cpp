@@ -38,6 +38,7 @@
 
 #include "interp/checks.h"
 #include "interp/dispatch.h"
+#include "interp/engine.h"
 #include "nevtabd.h"
 #include "reference.h"
 
@@ -121,7 +122,7 @@ const std::vector<std::int32_t>& brackets(const table_data& t, const std::vector
     return b;
 }
 
-enum class who { library, reference, lerp, walk, cached, floor, batch_values, batch_deriv };
+enum class who { library, reference, lerp, walk, cached, floor, batch_values, batch_deriv, indexed };
 const int deriv_orders[] = {1, 3, 9};
 const int deriv_sizes[] = {1000, 10000, 100000};
 
@@ -179,6 +180,11 @@ void run(benchmark::State& state, who w, int order, arrangement sorted, spacing 
     const table_data& t = table(nxy, sp);
     const std::vector<double>& x0 = batch(sorted, count);
     std::vector<double> y0(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> index;
+    if (w == who::indexed) {
+        index.resize(std::size_t(nevtabd::engine::index_length(nxy)));
+        nevtabd::engine::make_index(t.x.data(), nxy, index.data());
+    }
     const std::vector<std::int32_t>* at =
         w == who::floor && sp == spacing::uneven && sorted == arrangement::drawn
             ? &brackets(t, x0)
@@ -202,13 +208,15 @@ void run(benchmark::State& state, who w, int order, arrangement sorted, spacing 
                 break;
             case who::floor: floor_pass(t, x0, y0, sorted != arrangement::drawn, at); break;
             case who::batch_values:
-            case who::batch_deriv: {
+            case who::batch_deriv:
+            case who::indexed: {
                 nevtabd::batch b{t.x.data(), t.y.data(), x0.data(), y0.data(), nxy, count,
                                  order + 1, nevtabd::table_bounds(nevtabd::this_target, t.x[0],
                                                                   t.x[std::size_t(nxy - 1)])};
                 b.strictly_monotonic = true;
                 b.knots = true;
                 b.deriv = w == who::batch_deriv ? 1 : 0;
+                if (w == who::indexed) b.index = index.data();
                 nevtabd::interpolate_batch(b);
                 break;
             }
@@ -294,6 +302,8 @@ int main(int argc, char** argv) {
                         add("cached_standin", who::cached, order, sorted, nxy, points, sp);
                         add("floor", who::floor, order, sorted, nxy, points, sp);
                     }
+                    if (sorted == arrangement::drawn)
+                        add("indexed", who::indexed, order, sorted, nxy, points, sp);
                 }
     for (arrangement sorted : arrangements)
         for (int count : short_batches) {
@@ -349,6 +359,21 @@ int main(int argc, char** argv) {
         for (spacing sp : spacings)
             for (int call : call_sizes) row(sorted, sp, 1, calls_nxy, calls_points, call);
     }
+
+    std::printf("\nns per point, drawn points through a host's index of the table (as the"
+                " packages' closures and Interpolator call); ratio = uneven / even\n");
+    std::printf("%5s %8s %10s %10s %7s %14s\n", "order", "nxy", "even", "uneven", "ratio",
+                "nevtab_uneven");
+    for (int order : orders)
+        for (int nxy : sizes) {
+            const double e = rep.ns(name("indexed", order, arrangement::drawn, nxy));
+            const double u =
+                rep.ns(name("indexed", order, arrangement::drawn, nxy, points, spacing::uneven));
+            if (std::isnan(e) && std::isnan(u)) continue;
+            std::printf("%5d %8d %10.3f %10.3f %7.3f %14.3f\n", order, nxy, e, u, u / e,
+                        rep.ns(name("nevtab", order, arrangement::drawn, nxy, points,
+                                    spacing::uneven)));
+        }
 
     std::printf("\nns per point; ratio = first derivatives / values, from the same batch\n");
     std::printf("%-8s %5s %8s %12s %12s %7s\n", "batch", "order", "nxy", "batch_values",

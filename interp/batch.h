@@ -33,6 +33,9 @@ struct batch {
     std::int32_t columns = 1;  // 0 or more
     // The caller has seen x strictly monotonic, so no call looks again.
     bool strictly_monotonic = false;
+    // Null, or the index engine::make_index made of this table
+    // (index_length(nxy) entries): only speeds scattered points up.
+    const std::uint32_t* index = nullptr;
     // A point equal to the knot x(j+1) above its bracket j takes j + 1 for its
     // window (see knot_bracket), so that no result at a knot depends on the
     // bracket the hunt reached it by: with finite ordinates only order 0's

@@ -7,6 +7,7 @@
 
 #include "export/platform.h"
 #include "interp/batch.h"
+#include "interp/buckets.h"
 #include "interp/dispatch.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
@@ -206,6 +207,7 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
             b.dy = out.dy0 ? out.dy0 + p : nullptr;
             b.columns = std::int32_t(cols);
             b.strictly_monotonic = o.strictly_monotonic;
+            b.index = o.index;
             b.knots = true;
             b.deriv = o.deriv;
             b.ystep = ldy;
@@ -276,6 +278,15 @@ bool plainly_ordered(const double* x, std::int64_t n) {
 }
 
 }  // namespace
+
+std::int64_t index_length(std::int64_t n) {
+    return std::int64_t(table_bucket_count(std::int32_t(n))) + 1;
+}
+
+void make_index(const double* x, std::int64_t n, std::uint32_t* index) {
+    const std::int32_t count = std::int32_t(n);
+    fill_buckets(x, count, table_buckets(x, count), index);
+}
 
 std::int64_t first_unordered(const double* x, std::int64_t n) {
     if (n < 1) return -1;

@@ -34,6 +34,9 @@ struct options {
     double missing = std::numeric_limits<double>::quiet_NaN();
     // The caller has seen x strictly monotonic: only saves the kernels a look.
     bool strictly_monotonic = false;
+    // Null, or an index make_index made of this table: it saves scattered
+    // points most of their search, and the results are the same without it.
+    const std::uint32_t* index = nullptr;
 };
 
 struct output {
@@ -60,6 +63,14 @@ inline constexpr std::int64_t max_knots = std::numeric_limits<std::int32_t>::max
 
 refusal interpolate(const table& t, const double* x0, std::int64_t n0, const options& o,
                     const output& out);
+
+// An index of a strictly monotonic table x[0..n), 2 <= n <= max_knots, for
+// scattered points: index_length(n) entries (4 bytes a knot, 64 KB at
+// least), which the host keeps with the table and passes in
+// options::index. A table changed afterwards only loses the speed, never a
+// right result or a bound.
+std::int64_t index_length(std::int64_t n);
+void make_index(const double* x, std::int64_t n, std::uint32_t* index);
 
 // Whether x[0..n) is strictly monotonic and finite: -1, or the first index
 // at which it is not (see nevtabd_check_table).

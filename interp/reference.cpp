@@ -10,8 +10,11 @@
 namespace nevtabd {
 
 refusal interpolate_plain(const batch& bt) {
-    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, knots, deriv, ys, os] = bt;
-    (void)strict;  // the plain hunt needs no knowledge of the table
+    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, index, knots, deriv, ys,
+                 os] = bt;
+    // The plain hunt needs no knowledge of the table.
+    (void)strict;
+    (void)index;
     const array_table xx{x};
     const std::ptrdiff_t ystep = y_step(bt), ostep = out_step(bt);
     std::int32_t kk = 1;

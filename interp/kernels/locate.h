@@ -3,6 +3,8 @@
 // search type S (locate_portable.h, locate_avx2.h), which gives
 //   S::far_searches  whether it has searches for scattered points
 //   S::guesses(t, x0, count, k, in)  the guesses from the knots' spacing
+//   S::bucket_guesses<ascnd>(t, ix, x0, cand, in)  those from an index's
+//     buckets (plain_bucket_guesses)
 //   S::near<ascnd>(t, x0, kk, strict, st, j)  a sorted block's brackets
 // and, with far_searches, S::locate_far_strict and S::locate_far_runs.
 //
@@ -60,6 +62,7 @@
 
 #include "export/platform.h"
 #include "interp/batch.h"
+#include "interp/buckets.h"
 #include "interp/hunt.h"
 
 namespace nevtabd::kernels {
@@ -486,15 +489,21 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 // table being strictly monotonic), else the plain hunt runs: the bisections
 // need not be right for any other point, a NaN, a knot or a point outside
 // the table.
+// A host may keep the table's own index with the table, a bucket a knot
+// (engine::make_index); it serves every whole block of any batch, and no
+// index is made for the call.
 inline constexpr std::int32_t index_size = 4096, index_buckets = 16384, direct_reach = 16;
 template <class S>
 struct knot_index {
     const double* v = nullptr;  // the entries, v[i] = x(min(1 + i k, n))
     std::int32_t count = 0, k = 1;
-    int steps_k = 0;           // halvings that close a bracket over k knots
-    double v0 = 0, scale = 0;  // bucket of x: (x - v0) scale, cut to 0 .. index_buckets - 1
-    // first[b]: the first entry whose bucket is b or later; 32 bits for the
-    // table as its own index, 16 beside the samples, in the same 64 KB.
+    int steps_k = 0;  // halvings that close a bracket over k knots
+    bucket_scale bucket;
+    // With the table as its own index, the first entry of each bucket:
+    // store.first, or a host's (engine::make_index) with a bucket a knot.
+    const std::uint32_t* first = nullptr;
+    // The first entries in 32 bits for the table as its own index, 16 beside
+    // the samples, in the same 64 KB.
     struct sampled {
         double v[index_size];
         std::uint16_t first[index_buckets + 1];
@@ -503,19 +512,10 @@ struct knot_index {
         std::uint32_t first[index_buckets + 1];
         sampled samples;
     } store;
-    std::int32_t bucket(double x) const {
-        const double u = (x - v0) * scale, top = index_buckets - 1;
-        return std::int32_t(u >= 0 ? (u <= top ? u : top) : 0);
-    }
-    // Rounding keeps the buckets of the entries in their order.
     template <class F>
-    void make_buckets(F* first) {
-        v0 = v[0];
-        scale = index_buckets / (v[count - 1] - v[0]);
-        std::int32_t b = 0;
-        for (std::int32_t i = 0; i < count; ++i)
-            for (const std::int32_t e = bucket(v[i]); b <= e; ++b) first[b] = F(i);
-        for (; b <= index_buckets; ++b) first[b] = F(count);
+    void make_buckets(F* into) {
+        bucket = bucket_scale(v, count, index_buckets);
+        fill_buckets(v, count, bucket, into);
     }
 };
 
@@ -585,7 +585,7 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* 
 // no point waits for another. Bit p of in set where x0[p] is strictly
 // inside cand[p]; returns how many are. Needs n >= 3.
 template <bool ascnd, class S>
-inline std::int32_t bucket_guesses(const locator<S>& t, const knot_index<S>& ix,
+inline std::int32_t plain_bucket_guesses(const locator<S>& t, const knot_index<S>& ix,
                                    const double* x0, std::int32_t* cand, std::uint64_t* in) {
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     const std::int32_t top = t.n - 2;
@@ -595,7 +595,7 @@ inline std::int32_t bucket_guesses(const locator<S>& t, const knot_index<S>& ix,
         for (int l = 0; l < 64; ++l) {
             const std::int32_t p = 64 * w + l;
             const double x = x0[p];
-            const std::int32_t e = std::int32_t(ix.store.first[ix.bucket(x)]);
+            const std::int32_t e = std::int32_t(ix.first[ix.bucket(x)]);
             const std::int32_t f = e < 1 ? 1 : (e < top ? e : top);
             const std::int32_t c = f + std::int32_t(before(t.x[f], x));
             // The knots read by index: chosen by the comparison, they would
@@ -625,19 +625,21 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
     if (!every) {
         if (ix.count == 0) make();
         bool some = guessed;  // bits of in set where a guess holds
-        if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 && t.n <= index_buckets) {
-            const std::int32_t good = t.ascnd ? bucket_guesses<true>(t, ix, x0, cand, in)
-                                              : bucket_guesses<false>(t, ix, x0, cand, in);
+        if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 &&
+            t.n <= ix.bucket.top + 1) {
+            const std::int32_t good =
+                t.ascnd ? S::template bucket_guesses<true>(t, ix, x0, cand, in)
+                        : S::template bucket_guesses<false>(t, ix, x0, cand, in);
             // Given up for the call where most buckets hold more.
             st.bucket_guess = good >= block / 2;
             some = true;
         }
         std::int32_t left[block], count = 0;
         if (some) {
-            for (std::int32_t p = 0; p < block; ++p) {
-                left[count] = p;
-                count += !((in[p / 64] >> (p % 64)) & 1);
-            }
+            // Most guesses hold: only the misses are visited.
+            for (std::int32_t w = 0; w < block / 64; ++w)
+                for (std::uint64_t out = ~in[w]; out; out &= out - 1)
+                    left[count++] = 64 * w + __builtin_ctzll(out);
         } else {
             for (std::int32_t w = 0; w < block / 64; ++w) in[w] = 0;
             for (std::int32_t p = 0; p < block; ++p) left[p] = p;
@@ -645,17 +647,27 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
         }
         if (count > 0) {
             if (ix.k == 1 && t.ascnd)
-                index_search<true>(t, ix, ix.store.first, x0, left, count, cand, in);
+                index_search<true>(t, ix, ix.first, x0, left, count, cand, in);
             else if (ix.k == 1)
-                index_search<false>(t, ix, ix.store.first, x0, left, count, cand, in);
+                index_search<false>(t, ix, ix.first, x0, left, count, cand, in);
             else if (t.ascnd)
                 index_search<true>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
             else
                 index_search<false>(t, ix, ix.store.samples.first, x0, left, count, cand, in);
         }
     }
-    for (std::int32_t p = 0; p < block; ++p)
-        kk = j[p] = (in[p / 64] >> (p % 64)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
+    // A point outside its candidate waits for the bracket before it; words
+    // of points all inside are copied whole.
+    for (std::int32_t w = 0; w < block / 64; ++w) {
+        const std::int32_t p0 = 64 * w;
+        if (in[w] == ~std::uint64_t(0)) {
+            for (std::int32_t p = p0; p < p0 + 64; ++p) j[p] = cand[p];
+            kk = j[p0 + 63];
+            continue;
+        }
+        for (std::int32_t p = p0; p < p0 + 64; ++p)
+            kk = j[p] = (in[w] >> (p - p0)) & 1 ? cand[p] : hunt(xx, t.n, x0[p], kk);
+    }
     return kk;
 }
 
@@ -682,8 +694,16 @@ public:
               1,
               1,
               look * std::int64_t(bt.nx0y0)},
-          index_pays_(bt.nxy >= 2 && bt.nx0y0 >= 4 * index_size),
+          // A host's index costs a call nothing.
+          index_pays_(bt.nxy >= 2 && (bt.nx0y0 >= 4 * index_size ||
+                                      (bt.index && bt.strictly_monotonic))),
           points_(bt.nx0y0) {
+        if (bt.index && bt.nxy >= 2) {
+            index_.v = t_.x;
+            index_.count = t_.n;
+            index_.bucket = table_buckets(t_.x, t_.n);
+            index_.first = bt.index;
+        }
         // A caller that has seen the table strictly monotonic spares every
         // look (where the far searches would make use of it).
         if ((S::far_searches || index_pays_) && bt.strictly_monotonic) {
@@ -757,6 +777,7 @@ private:
             index_.k = 1;
             index_.steps_k = 0;
             index_.make_buckets(index_.store.first);
+            index_.first = index_.store.first;
             return;
         }
         const std::int32_t k = (n - 2) / (index_size - 1) + 1, count = (n - 2) / k + 2;

@@ -242,6 +242,62 @@ struct avx2_search {
                                 std::int32_t* k, std::uint64_t* in) {
         return t.ascnd ? guesses<true>(t, x0, count, k, in) : guesses<false>(t, x0, count, k, in);
     }
+    // The guesses from an index's buckets (see plain_bucket_guesses), four
+    // points a register. The buckets' first knots come by scalar loads and
+    // each point's three knots by two pair loads, transposed: a gather costs
+    // more on the processors we measured.
+    template <bool ascnd>
+    static std::int32_t bucket_guesses(const locator<avx2_search>& t,
+                                       const knot_index<avx2_search>& ix, const double* x0,
+                                       std::int32_t* cand, std::uint64_t* in) {
+        const __m256d v0 = _mm256_set1_pd(ix.bucket.v0), scale = _mm256_set1_pd(ix.bucket.scale);
+        const __m256d top = _mm256_set1_pd(double(ix.bucket.top)), zero = _mm256_setzero_pd();
+        const __m128i one = _mm_set1_epi32(1), last = _mm_set1_epi32(t.n - 2);
+        const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        std::int32_t good = 0;
+        for (std::int32_t w = 0; w < block / 64; ++w) {
+            std::uint64_t bits = 0;
+            for (int l = 0; l < 64; l += 4) {
+                const std::int32_t p = 64 * w + l;
+                const __m256d x = _mm256_loadu_pd(x0 + p);
+                // A NaN's bucket is top's.
+                const __m256d u = _mm256_max_pd(
+                    _mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, v0), scale), top), zero);
+                alignas(16) std::int32_t bk[4], fs[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(bk), _mm256_cvttpd_epi32(u));
+                for (int i = 0; i < 4; ++i) fs[i] = std::int32_t(ix.first[bk[i]]);
+                const __m128i f = _mm_min_epi32(
+                    _mm_max_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(fs)), one), last);
+                // x(f), x(f+1), x(f+2)
+                const double* k0 = t.x + (_mm_cvtsi128_si32(f) - 1);
+                const double* k1 = t.x + (_mm_extract_epi32(f, 1) - 1);
+                const double* k2 = t.x + (_mm_extract_epi32(f, 2) - 1);
+                const double* k3 = t.x + (_mm_extract_epi32(f, 3) - 1);
+                const __m256d r02 = _mm256_insertf128_pd(
+                    _mm256_castpd128_pd256(_mm_loadu_pd(k0)), _mm_loadu_pd(k2), 1);
+                const __m256d r13 = _mm256_insertf128_pd(
+                    _mm256_castpd128_pd256(_mm_loadu_pd(k1)), _mm_loadu_pd(k3), 1);
+                const __m256d s02 = _mm256_insertf128_pd(
+                    _mm256_castpd128_pd256(_mm_loadu_pd(k0 + 1)), _mm_loadu_pd(k2 + 1), 1);
+                const __m256d s13 = _mm256_insertf128_pd(
+                    _mm256_castpd128_pd256(_mm_loadu_pd(k1 + 1)), _mm_loadu_pd(k3 + 1), 1);
+                const __m256d a = _mm256_unpacklo_pd(r02, r13), b = _mm256_unpackhi_pd(r02, r13);
+                const __m256d d = _mm256_unpackhi_pd(s02, s13);
+                const __m256d up = before<ascnd>(b, x);  // c = f + 1
+                const __m256d s = _mm256_blendv_pd(
+                    _mm256_and_pd(before<ascnd>(a, x), before<ascnd>(x, b)), before<ascnd>(x, d),
+                    up);
+                const __m128i up32 = _mm256_castsi256_si128(
+                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), evens));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + p), _mm_sub_epi32(f, up32));
+                const unsigned m = unsigned(_mm256_movemask_pd(s));
+                bits |= std::uint64_t(m) << l;
+                good += __builtin_popcount(m);
+            }
+            in[w] = bits;
+        }
+        return good;
+    }
     // Runs need the table strictly monotonic where their hunts would look: each
     // point and its previous bracket within x(c..c+W), every knot from W before
     // c to 2 W + 1 after it.

@@ -38,6 +38,13 @@ struct plain_search {
     }
 
     template <bool ascnd>
+    static std::int32_t bucket_guesses(const locator<plain_search>& t,
+                                       const knot_index<plain_search>& ix, const double* x0,
+                                       std::int32_t* cand, std::uint64_t* in) {
+        return plain_bucket_guesses<ascnd>(t, ix, x0, cand, in);
+    }
+
+    template <bool ascnd>
     static std::int32_t near(const locator<plain_search>& t, const double* x0, std::int32_t kk,
                              bool, near_state&, std::int32_t* j) {
         return plain_near<ascnd>(t, x0, block, kk, j);

@@ -23,6 +23,7 @@
 #include "batch_call.h"
 #include "interp/checks.h"
 #include "interp/dispatch.h"
+#include "interp/engine.h"
 #include "interp/hunt.h"
 #include "interp/neville.h"
 #include "tests/oracle/as_refusal.h"
@@ -54,15 +55,19 @@ outcome predicted(const std::vector<double>& x, const std::vector<double>& y,
     return o;
 }
 
+// With a host's index, the table is taken as strictly monotonic, as the
+// hosts know it.
 outcome run(const std::vector<double>& x, const std::vector<double>& y,
             const std::vector<double>& x0, int order, bool knots, kernel_path path,
-            target t = nevtabd::this_target) {
+            target t = nevtabd::this_target, const std::uint32_t* index = nullptr) {
     nevtabd::batch b{x.data(),       y.data(),
                      x0.data(),      nullptr,
                      int(x.size()),  int(x0.size()),
                      std::max(order + 1, 1),
                      nevtabd::table_bounds(t, x.front(), x.back())};
     b.knots = knots;
+    b.index = index;
+    b.strictly_monotonic = index != nullptr;
     return nevtabd_test::run(b, path, false);
 }
 
@@ -283,6 +288,64 @@ TEST(FastPath, DrawnPointsOnLongUnevenTables) {
                                std::string(crowded ? "crowded" : "drawn") + " knots " +
                                    std::to_string(n) + (descending ? " descending" : ""),
                                true);
+            }
+}
+
+// A host's index of the table serves every block of scattered points, a
+// short batch's too. Made of the table, of another table or of nothing
+// sensible, it changes no bit: a bracket is taken only where a point is
+// strictly inside it.
+TEST(FastPath, HostIndexChangesNoBit) {
+    std::mt19937_64 rng(2027);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int n : {3, 1000, 70001})
+        for (bool crowded : {false, true})
+            for (bool descending : {false, true}) {
+                const auto table = [&] {
+                    std::vector<double> x(static_cast<std::size_t>(n));
+                    for (std::size_t i = 0; i < x.size(); ++i) x[i] = double(i) + u(rng) * 0.9;
+                    if (crowded)
+                        for (auto& v : x) v = v * v * v * v;
+                    if (descending) std::reverse(x.begin(), x.end());
+                    return x;
+                };
+                const auto x = table(), other = table();
+                const auto y = ordinates(x);
+                const double lo = std::min(x.front(), x.back()), hi = std::max(x.front(), x.back());
+                std::vector<double> x0;
+                for (int i = 0; i < 3000; ++i) {
+                    const double knot = x[std::size_t(rng() % x.size())];
+                    x0.push_back(knot);
+                    x0.push_back(std::min(std::max(std::nextafter(knot, i % 2 ? hi : lo), lo), hi));
+                }
+                while (x0.size() < 20000) x0.push_back(lo + (hi - lo) * u(rng));
+                std::shuffle(x0.begin(), x0.end(), rng);
+                x0[777] = std::numeric_limits<double>::quiet_NaN();
+                std::vector<double> short_batch(x0.begin(), x0.begin() + 300);
+                const auto length = std::size_t(nevtabd::engine::index_length(n));
+                std::vector<std::uint32_t> made(length), stale(length), wild(length);
+                nevtabd::engine::make_index(x.data(), n, made.data());
+                nevtabd::engine::make_index(other.data(), n, stale.data());
+                for (std::size_t i = 0; i < length; ++i) wild[i] = i % 3 ? 0xffffffffu : 0;
+                for (const auto* points : {&x0, &short_batch})
+                    for (int order : {0, 1, 2}) {
+                        SCOPED_TRACE(std::to_string(n) + (crowded ? " crowded" : "") +
+                                     (descending ? " descending" : "") + " points " +
+                                     std::to_string(points->size()) + " order " +
+                                     std::to_string(order));
+                        const outcome plain = run(x, y, *points, order, true, kernel_path::plain);
+                        for (kernel_path p : nevtabd_test::fast_paths())
+                            for (const auto* index : {&made, &stale, &wild}) {
+                                const outcome fast = run(x, y, *points, order, true, p,
+                                                         nevtabd::this_target, index->data());
+                                EXPECT_EQ(describe(fast.refusal), describe(plain.refusal))
+                                    << name(p);
+                                EXPECT_EQ(first_difference(fast.y0, plain.y0,
+                                                           nevtabd_test::same_or_both_nan),
+                                          -1)
+                                    << name(p);
+                            }
+                    }
             }
 }
 
