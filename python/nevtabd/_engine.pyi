@@ -16,6 +16,7 @@ def prepare(
     rule_hi: int,
     constant_lo: float,
     constant_hi: float,
+    index: bool,
     /,
 ) -> Any: ...
 def call(prepared: Any, x: Any, deriv: Any, estimate: Any, threads: Any, /) -> Any: ...

@@ -187,7 +187,8 @@ def _table(xp, fp, axis, own=False, order=1, rules=(0, 0, np.nan, np.nan), ties=
     """The checked table: (the engine's prepared table, xp's kind, the
     shape of one point's columns, xp as float64 and fp as (columns, n)
     float64); with `own`, of arrays of
-    its own that nothing else can change."""
+    its own that nothing else can change, and with the engine's index of
+    the knots, which every later call of scattered points gains from."""
     x, kind = _abscissas(xp, "xp")
     if x.ndim != 1:
         raise ValueError(f"xp must be 1-D, not of shape {x.shape}")
@@ -231,7 +232,7 @@ def _table(xp, fp, axis, own=False, order=1, rules=(0, 0, np.nan, np.nan), ties=
             for a in (f, x))
     if own:
         f.flags.writeable = x.flags.writeable = False
-    state = _engine.prepare(x, f, columns or None, order, *rules)
+    state = _engine.prepare(x, f, columns or None, order, *rules, own)
     if type(state) is int:
         i = state
         n = x.shape[0]
@@ -399,7 +400,7 @@ def interp(x, xp, fp, order=1, *, deriv=0, outside="raise", estimate=False, axis
             and type(ties) is str and ties == "raise"
             and type(nan_policy) is str and nan_policy == "propagate"):
         rules = _RAISE if type(outside) is str and outside == "raise" else _outside(outside)
-        state = _engine.prepare(xp, fp, None, order, *rules)
+        state = _engine.prepare(xp, fp, None, order, *rules, False)
         if type(state) is not int:
             r = _call(state, x, deriv, estimate, threads)
             if r is not NotImplemented:
@@ -489,7 +490,7 @@ def _rebuilt(xp, fp, kind, columns, order, rules, shown_outside):
     f = Interpolator.__new__(Interpolator)
     xp, fp = np.array(xp, np.float64), np.array(fp, np.float64)
     xp.flags.writeable = fp.flags.writeable = False
-    state = _engine.prepare(xp, fp, columns or None, order, *rules)
+    state = _engine.prepare(xp, fp, columns or None, order, *rules, True)
     f._table = (state, kind, columns, xp, fp)
     f._state, f._kind, f._order, f._rules = state, kind, order, rules
     f._shown_outside = shown_outside

@@ -69,7 +69,7 @@ struct prepared {
     PyObject* xp = nullptr;  // float64, (n,), C-contiguous
     PyObject* fp = nullptr;  // float64, (columns, n), C-contiguous
     engine::table t{};
-    engine::options o;
+    engine::options o;  // o.index: null, or owned here
     int column_dims = 0;  // -1: one column and no column axis
     npy_intp column_shape[NPY_MAXDIMS] = {};
 };
@@ -81,20 +81,24 @@ void drop_prepared(PyObject* capsule) {
     if (!p) return;
     Py_XDECREF(p->xp);
     Py_XDECREF(p->fp);
+    delete[] p->o.index;
     delete p;
 }
 
 // prepare(xp, fp, columns, order, rule_lo, rule_hi, constant_lo,
-//         constant_hi): a capsule for call(), or, for a table that is not
-// strictly monotonic and finite, the first index at which it is not.
+//         constant_hi, index): a capsule for call(), or, for a table that
+// is not strictly monotonic and finite, the first index at which it is
+// not. With index, for a table whose arrays nothing changes, the engine's
+// index of the knots is kept too: it speeds up every call of scattered
+// points, for 4 bytes a knot.
 // xp: (n,), fp: (c, n) (or (n,) with columns None), columns: the shape of one point's columns (a tuple
 // whose product is c, or None for one column and no axis).
 PyObject* prepare(PyObject*, PyObject* args) {
     PyObject *oxp, *ofp, *ocolumns;
-    int order, rule_lo, rule_hi;
+    int order, rule_lo, rule_hi, index;
     double constant_lo, constant_hi;
-    if (!PyArg_ParseTuple(args, "OOOiiidd:prepare", &oxp, &ofp, &ocolumns, &order, &rule_lo,
-                          &rule_hi, &constant_lo, &constant_hi))
+    if (!PyArg_ParseTuple(args, "OOOiiiddp:prepare", &oxp, &ofp, &ocolumns, &order, &rule_lo,
+                          &rule_hi, &constant_lo, &constant_hi, &index))
         return nullptr;
     ref xp(doubles(oxp, 1, "xp"));
     if (!xp.p) return nullptr;
@@ -159,12 +163,27 @@ PyObject* prepare(PyObject*, PyObject* args) {
     p->o.constant[0] = constant_lo;
     p->o.constant[1] = constant_hi;
     p->o.strictly_monotonic = true;  // first_unordered said so
+    // Without the memory, calls are only slower.
+    if (index && n >= 3) {
+        auto* made = new (std::nothrow) std::uint32_t[std::size_t(engine::index_length(n))];
+        if (made) {
+            if (n < gil_kept_below * 256) {
+                engine::make_index(x, n, made);
+            } else {
+                Py_BEGIN_ALLOW_THREADS
+                engine::make_index(x, n, made);
+                Py_END_ALLOW_THREADS
+            }
+        }
+        p->o.index = made;
+    }
     p->xp = xp.release();
     p->fp = fp.release();
     PyObject* capsule = PyCapsule_New(p, prepared_name, drop_prepared);
     if (!capsule) {
         Py_DECREF(p->xp);
         Py_DECREF(p->fp);
+        delete[] p->o.index;
         delete p;
     }
     return capsule;

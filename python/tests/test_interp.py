@@ -173,6 +173,25 @@ def test_interpolator_checks_once_and_owns_its_table():
     assert e.value.code == "WINDOW_TOO_BIG" and e.value.point is None
 
 
+def test_an_interpolators_index_changes_no_bit():
+    # An Interpolator keeps an index of its knots for scattered points; its
+    # answers are interp's, which keeps none, at the knots and between them,
+    # in short calls and long ones, on one thread or several.
+    rng = np.random.default_rng(7)
+    for n in (3, 1000, 70001):
+        xp = np.cumsum(rng.uniform(0.01, 1.0, n)) ** 3
+        for table in (xp, xp[::-1].copy()):
+            fp = np.cos(table)
+            x = np.concatenate([table[rng.integers(0, n, 3000)],
+                                rng.uniform(table.min(), table.max(), 150000), [np.nan]])
+            rng.shuffle(x)
+            for order in (0, 1, 2):
+                f = nevtabd.Interpolator(table, fp, order)
+                for part in (x[:300], x):
+                    assert_same_bits(f(part), nevtabd.interp(part, table, fp, order))
+                assert_same_bits(f(x, threads=3), f(x))
+
+
 def test_points_too_close_to_tell_apart():
     # Far enough out, the differences from two knots round together.
     with pytest.raises(nevtabd.RefusedError) as e:
@@ -286,7 +305,7 @@ def test_tables_the_engine_refuses(xp, order, code):
 
 def test_the_engine_checks_what_it_is_given():
     from nevtabd import _engine
-    good = (XP, FP[None, :], None, 1, 0, 0, 0.0, 0.0)
+    good = (XP, FP[None, :], None, 1, 0, 0, 0.0, 0.0, False)
     state = _engine.prepare(*good)
     assert_same_bits(_engine.call(state, np.array([2.5]), 0, False, 1), [6.5])
     for k, wrong, error in [(0, XP.astype(np.float32), TypeError), (0, XP[None], ValueError),
@@ -299,7 +318,7 @@ def test_the_engine_checks_what_it_is_given():
             _engine.prepare(*args)
     # A table it cannot take comes back as the first index that says so.
     assert _engine.prepare(np.array([1.0, 2.0, 2.0]), np.zeros((1, 3)), None, 1, 0, 0, 0.0,
-                           0.0) == 2
+                           0.0, True) == 2
     # What it does not take as it is goes back to the Python layer, which
     # checks and converts it.
     for x, deriv, estimate, threads in [([2.5], 0, False, 1), (XP.astype(np.float32), 0, False, 1),
@@ -313,5 +332,5 @@ def test_the_engine_checks_what_it_is_given():
         _engine.call(state, 2.5)
     # An unknown rule is the engine's own refusal.
     with pytest.raises(nevtabd.RefusedError) as e:
-        _engine.call(_engine.prepare(XP, FP[None, :], None, 1, 7, 0, 0.0, 0.0), 0.0, 0, False, 1)
+        _engine.call(_engine.prepare(XP, FP[None, :], None, 1, 7, 0, 0.0, 0.0, False), 0.0, 0, False, 1)
     assert e.value.code == "BAD_ARGUMENT"
