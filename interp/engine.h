@@ -71,6 +71,10 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
 // right result or a bound.
 std::int64_t index_length(std::int64_t n);
 void make_index(const double* x, std::int64_t n, std::uint32_t* index);
+// Whether a host keeping a table of n knots should keep its index too:
+// shorter tables are located about as fast without, and the index takes
+// at least 64 KB.
+inline bool index_pays(std::int64_t n) { return n >= 4096 && n <= max_knots; }
 
 // Whether x[0..n) is strictly monotonic and finite: -1, or the first index
 // at which it is not (see nevtabd_check_table).

@@ -164,7 +164,7 @@ PyObject* prepare(PyObject*, PyObject* args) {
     p->o.constant[1] = constant_hi;
     p->o.strictly_monotonic = true;  // first_unordered said so
     // Without the memory, calls are only slower.
-    if (index && n >= 3) {
+    if (index && engine::index_pays(n)) {
         auto* made = new (std::nothrow) std::uint32_t[std::size_t(engine::index_length(n))];
         if (made) {
             if (n < gil_kept_below * 256) {

@@ -178,7 +178,7 @@ def test_an_interpolators_index_changes_no_bit():
     # answers are interp's, which keeps none, at the knots and between them,
     # in short calls and long ones, on one thread or several.
     rng = np.random.default_rng(7)
-    for n in (3, 1000, 70001):
+    for n in (3, 5000, 70001):
         xp = np.cumsum(rng.uniform(0.01, 1.0, n)) ** 3
         for table in (xp, xp[::-1].copy()):
             fp = np.cos(table)

@@ -443,7 +443,7 @@ evaluate_table <- function(tab, x0, error, deriv, call, threads = 1L) {
                max_count)
     if (!identical(threads, 1L)) threads <- check_threads(threads, call)
     r <- .Call(C_eval, tab$x, y, as.integer(cols), x0, tab$order, tab$rules, tab$constants,
-               error, deriv, threads)
+               error, deriv, threads, tab$index)
     if (is.null(r)) interrupted(call)
     if (!is.null(.subset2(r, "code"))) refuse_engine(r, tab, x0, call)
     v <- r[[1L]]
@@ -501,6 +501,8 @@ nevtabfun <- function(x, y = NULL, order = 3, outside = "error", ties = "error",
     call <- sys.call()
     xy <- table_pair(x, y, call)
     tab <- make_table(xy$x, xy$y, order, outside, ties, na.rm, call)
+    ## Kept for every call: scattered points find their brackets through it.
+    tab$index <- .Call(C_index, tab$x)
     table_function(if (is.null(tab$kind)) tab$x else as_class(tab$x, tab$kind),
                    tab$y, tab$order, tab$ends$shown, tab)
 }

@@ -123,8 +123,9 @@ extern "C" {
 // number; or, refused, the refusal (see refusal_of); or NULL, interrupted,
 // the unfinished vectors left to the garbage collector. `threads` split
 // the points (same bits for every count); only the calling thread touches R.
+// `index`: NULL, or the table's index from nevtabd_index.
 SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srules,
-                  SEXP sconstants, SEXP serror, SEXP sderiv, SEXP sthreads) {
+                  SEXP sconstants, SEXP serror, SEXP sderiv, SEXP sthreads, SEXP sindex) {
     need_real(sx, "x");
     need_real(sy, "y");
     need_real(sx0, "x0");
@@ -153,6 +154,9 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     }
     o.missing = NA_REAL;
     o.strictly_monotonic = true;
+    // Only ever a speed-up; one of another length is not this table's.
+    if (TYPEOF(sindex) == INTSXP && XLENGTH(sindex) == engine::index_length(nxy))
+        o.index = reinterpret_cast<const std::uint32_t*>(INTEGER(sindex));
 
     const R_xlen_t n0 = XLENGTH(sx0);
     if (cols > 0 && n0 > R_XLEN_T_MAX / cols)
@@ -181,6 +185,20 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     SET_VECTOR_ELT(out, 0, value);
     SET_VECTOR_ELT(out, 1, dy);
     UNPROTECT(3);
+    return out;
+}
+
+// The engine's index of the knots x, strictly monotonic (checked in R), as
+// an integer vector that a made function keeps with its table; NULL where
+// it would not pay.
+SEXP nevtabd_index(SEXP sx) {
+    need_real(sx, "x");
+    namespace engine = nevtabd::engine;
+    const R_xlen_t n = XLENGTH(sx);
+    if (!engine::index_pays(n)) return R_NilValue;
+    SEXP out = PROTECT(Rf_allocVector(INTSXP, R_xlen_t(engine::index_length(n))));
+    engine::make_index(REAL(sx), n, reinterpret_cast<std::uint32_t*>(INTEGER(out)));
+    UNPROTECT(1);
     return out;
 }
 
@@ -242,8 +260,9 @@ SEXP nevtabd_polint(SEXP sxa, SEXP sya, SEXP sx) {
 }
 
 static const R_CallMethodDef call_entries[] = {
-    {"eval", entry(&nevtabd_eval), 10},
+    {"eval", entry(&nevtabd_eval), 11},
     {"hunt", entry(&nevtabd_hunt), 3},
+    {"index", entry(&nevtabd_index), 1},
     {"polint", entry(&nevtabd_polint), 3},
     {nullptr, nullptr, 0}};
 

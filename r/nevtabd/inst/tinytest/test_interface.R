@@ -119,6 +119,23 @@ expect_identical(environment(f)$y, yt)
 expect_identical(environment(f)$order, 5L)
 expect_true(is.function(f))
 expect_identical(f(numeric(0)), matrix(0, 0, 3, dimnames = list(NULL, colnames(yt))))
+## A long table's function keeps an index of its knots for scattered points:
+## the same bits as nevtab(), which keeps none, at knots and between them,
+## in short calls and long ones, on one thread or two; an index edited in
+## the function's environment changes nothing but the speed.
+set.seed(11)
+xl <- cumsum(runif(20000, 0.01, 1))^3
+yl <- cos(xl)
+xl0 <- sample(c(xl[sample.int(20000, 3000)], runif(40000, min(xl), max(xl)), NaN))
+fl <- nevtabfun(xl, yl, order = 2)
+expect_true(is.integer(environment(fl)$tab$index))
+for (part in list(xl0[1:300], xl0))
+    expect_identical(fl(part), nevtab(xl, yl, part, order = 2))
+expect_identical(fl(xl0, threads = 2L), fl(xl0))
+e <- environment(fl)
+e$tab$index <- rev(e$tab$index)
+expect_identical(fl(xl0), nevtab(xl, yl, xl0, order = 2))
+
 g <- nevtabfun(sq_x, sq_y, order = 2)
 expect_identical(g(c(2.5, 4.5)), c(6.25, 20.25))
 shown <- capture.output(print(g))
