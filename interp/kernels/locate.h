@@ -441,9 +441,28 @@ NEVTABD_NOINLINE std::int32_t anchored_near(const locator<S>& t, const double* x
 // choice of speed.
 inline constexpr std::int32_t anchored_from = 1024;
 
+// Whether every point of the block passes the hunt's first two steps from
+// kk (see plain_near), which stop it at kk: then each one's bracket is kk,
+// whatever the table. Points dense in the table stay in one bracket for
+// block after block. One pass without a branch.
+template <bool ascnd, class S>
+inline bool stays(const locator<S>& t, const double* x0, std::int32_t kk) {
+    if (!(kk >= 1 && kk < t.n)) return false;
+    const double a = t.x[kk - 1], b = t.x[kk];
+    unsigned in = 1;
+    for (std::int32_t p = 0; p < block; ++p)
+        in &= unsigned((x0[p] >= a) == ascnd) & unsigned((x0[p] >= b) != ascnd);
+    return in;
+}
+
 template <bool ascnd, class S>
 NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk,
                                         bool strict, near_state& st, std::int32_t* j) {
+    // Tried after a block that stayed in its bracket.
+    if (st.moved == 0 && stays<ascnd>(t, x0, kk)) {
+        for (std::int32_t p = 0; p < block; ++p) j[p] = kk;
+        return kk;
+    }
     // Sparse points (see near_state) pass knots too fast for span's runs;
     // dense ones too on a table beyond the core's cache, where span's chain
     // of runs waits on the knots.
