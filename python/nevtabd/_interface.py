@@ -414,7 +414,9 @@ class Interpolator:
     """A checked table, called at points as `interp` would be.
 
     The table is checked and copied once, at construction; each call then
-    makes no pass over it.
+    makes no pass over it. From 4096 knots on, an index of the knots is
+    kept beside it (4 bytes a knot), from which calls of points in no
+    useful order find their places faster; the results are the same.
 
     Parameters
     ----------

@@ -50,6 +50,9 @@ nevtabfun(x, y = NULL, order = 3, outside = "error", ties = "error", na.rm = FAL
   \code{POSIXct}, the class its messages show), \code{y}, \code{order}
   and \code{outside} (two rules, a list when an end is a number), as
   \code{approxfun}'s holds its table, for reading: the calls use the copy.
+  From 4096 knots on, the copy comes with an index of the knots (4 bytes
+  a knot), from which calls of points in no useful order find their
+  places faster; the results are the same.
 
   The made function has the arguments \code{x0}, the points,
   \code{error = FALSE}, \code{deriv = 0} (as a function from
