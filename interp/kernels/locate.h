@@ -463,17 +463,20 @@ NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, s
         for (std::int32_t p = 0; p < block; ++p) j[p] = kk;
         return kk;
     }
+    // Within the block: the step from kk may cross the table (a call's first
+    // block starts from the first knot).
+    const auto moved = [j](std::int32_t last) { return last > j[0] ? last - j[0] : j[0] - last; };
     // Sparse points (see near_state) pass knots too fast for span's runs;
     // dense ones too on a table beyond the core's cache, where span's chain
     // of runs waits on the knots.
-    if (st.guess && (st.width == 8 || t.n >= beyond_cache) && guess_near(t, x0, kk, strict, st, j))
+    if (st.guess && (st.width == 8 || t.n >= beyond_cache) && guess_near(t, x0, kk, strict, st, j)) {
+        st.moved = moved(j[block - 1]);
         return j[block - 1];
+    }
     std::int32_t last =
         st.moved >= anchored_from ? anchored_near<ascnd>(t, x0, kk, strict, st, j) : -1;
     if (last < 0) last = S::template near<ascnd>(t, x0, kk, strict, st, j);
-    // Within the block: the step from kk may cross the table (a call's first
-    // block starts from the first knot).
-    st.moved = last > j[0] ? last - j[0] : j[0] - last;
+    st.moved = moved(last);
     return last;
 }
 
