@@ -1,7 +1,9 @@
 // A host's batch over threads (interp/threads.h), against one thread and
 // against the memory's floor for the same threads: the stream of x0 in and
 // y0 out, with nothing computed. Wall-clock time: the work is on several
-// cores. Points drawn at random over a table of uneven spacing.
+// cores. Points drawn at random over a table of uneven spacing, with and
+// without the index of its knots that the packages' closures and
+// Interpolator keep.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ constexpr std::int64_t points = 8000000;  // 64 MB in, 64 MB out: past the cache
 
 struct inputs {
     std::vector<double> x, y, x0;
+    std::vector<std::uint32_t> index;
     inputs() {
         std::mt19937_64 rng(31);
         std::uniform_real_distribution<double> u(0, 1);
@@ -28,6 +31,8 @@ struct inputs {
         std::sort(x.begin(), x.end());
         for (double v : x) y.push_back(std::sin(v));
         for (std::int64_t i = 0; i < points; ++i) x0.push_back(x.front() + (x.back() - x.front()) * u(rng));
+        index.resize(std::size_t(nevtabd::engine::index_length(knots)));
+        nevtabd::engine::make_index(x.data(), knots, index.data());
     }
 };
 
@@ -48,6 +53,7 @@ void threaded(benchmark::State& state) {
     nevtabd::engine::options o;
     o.order = int(state.range(1));
     o.strictly_monotonic = true;
+    if (state.range(2)) o.index = in.index.data();
     const nevtabd::engine::table t{in.x.data(), in.y.data(), knots, 1, knots};
     std::vector<double> y0(static_cast<std::size_t>(points));
     for (auto _ : state) {
@@ -82,8 +88,8 @@ void memory_floor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(threaded)
-    ->ArgNames({"threads", "order"})
-    ->ArgsProduct({{1, 2, 4, 8}, {1, 9}})
+    ->ArgNames({"threads", "order", "index"})
+    ->ArgsProduct({{1, 2, 4, 8}, {1, 9}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(memory_floor)->ArgName("threads")->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "export/platform.h"
 #include "interp/batch.h"
@@ -43,6 +44,17 @@
 #include "interp/window.h"
 
 namespace nevtabd::kernels {
+
+// Lanes whose windows all start where the first lane's does: the points of
+// a block that stayed in one bracket share one window, read once for
+// every lane rather than gathered.
+template <class L>
+struct one_window : L {
+    template <int N>
+    static void load_window(const double* a, const std::int32_t* s, typename L::V* w) {
+        for (int i = 0; i < N; ++i) w[i] = L::splat(a[s[0] + i]);
+    }
+};
 
 template <class L, class S>
 struct batch_driver {
@@ -114,9 +126,11 @@ struct batch_driver {
     // the tableau says whether a group may hold a point that is the knot
     // above its bracket, where its window would move; that group is then done
     // point by point.
-    template <int N, work w>
+    // With `one`, every window starts at start[0].
+    template <int N, work w, bool one = false>
     static refusal evaluate_as(const batch& bt, std::int32_t first, const std::int32_t* start,
                                const std::int32_t* j, std::int32_t count) {
+        using TT = std::conditional_t<one, neville_lanes<one_window<L>>, T>;
         constexpr bool general = w != work::values, derivs = w == work::derivs;
         const std::int32_t columns = w == work::general || derivs ? bt.columns : 1;
         // Column c of y at y + c ystep, of y0 and dy at + c ostep.
@@ -169,10 +183,10 @@ struct batch_driver {
                     // first column or never.
                     bool accepted, on_knot = false;
                     if constexpr (derivs)
-                        accepted = T::template derivative_tableau<N, G, check_of<N>>(
+                        accepted = TT::template derivative_tableau<N, G, check_of<N>>(
                             bt.x, bt.y + c * ystep, s, xs, v, e, bt.deriv, on_knot);
                     else
-                        accepted = T::template tableau<N, G, general, check_of<N>>(
+                        accepted = TT::template tableau<N, G, general, check_of<N>>(
                             bt.x, bt.y + c * ystep, s, xs, v, e, on_knot);
                     if (!accepted || (own_knots && on_knot)) {
                         if (const refusal r = one_by_one<N>(bt, columns, s, xs, first + g, width,
@@ -203,24 +217,38 @@ struct batch_driver {
         return evaluate_as<N, work::derivs>(bt, first, start, j, count);
     }
 
+    // One window a block pays where reading the windows is most of the
+    // work: the shortest.
+    template <int N>
+    static constexpr bool one_pays = N <= 4;
+
     template <int N>
     static NEVTABD_NOINLINE refusal evaluate_general(const batch& bt, std::int32_t first,
                                                      const std::int32_t* start,
-                                                     const std::int32_t* j, std::int32_t count) {
+                                                     const std::int32_t* j, std::int32_t count,
+                                                     bool one) {
         if (bt.deriv > 0) return evaluate_derivs<N>(bt, first, start, j, count);
         // The shortest tableau costs little beside the loop over the columns,
         // which one column with estimates, the common call, is spared.
         if constexpr (N == 2)
-            if (bt.columns == 1) return evaluate_as<N, work::estimates>(bt, first, start, j, count);
+            if (bt.columns == 1)
+                return one ? evaluate_as<N, work::estimates, true>(bt, first, start, j, count)
+                           : evaluate_as<N, work::estimates>(bt, first, start, j, count);
+        if constexpr (one_pays<N>)
+            if (one) return evaluate_as<N, work::general, true>(bt, first, start, j, count);
         return evaluate_as<N, work::general>(bt, first, start, j, count);
     }
 
+    // `one`: every window starts at start[0] (see one_window).
     template <int N>
     static refusal evaluate(const batch& bt, std::int32_t first, const std::int32_t* start,
-                            const std::int32_t* j, std::int32_t count) {
-        if (bt.dy == nullptr && bt.columns == 1 && bt.deriv == 0 && !bt.knots)
+                            const std::int32_t* j, std::int32_t count, bool one) {
+        if (bt.dy == nullptr && bt.columns == 1 && bt.deriv == 0 && !bt.knots) {
+            if constexpr (one_pays<N>)
+                if (one) return evaluate_as<N, work::values, true>(bt, first, start, j, count);
             return evaluate_as<N, work::values>(bt, first, start, j, count);
-        return evaluate_general<N>(bt, first, start, j, count);
+        }
+        return evaluate_general<N>(bt, first, start, j, count, one);
     }
 
     template <int N>
@@ -266,7 +294,8 @@ struct batch_driver {
             for (std::int32_t p = 0; p < located; ++p) start[p] = window_start(j[p], N, nxy);
             if (loc.scattered)
                 loc.prefetch(bt.y, x0, start, located, N, i0 + 2 * block <= bt.nx0y0);
-            if (const refusal r = evaluate<N>(bt, i0, start, j, located)) return r;
+            const bool one = located == block && loc.one_bracket();
+            if (const refusal r = evaluate<N>(bt, i0, start, j, located, one)) return r;
             if (located < count) return out_of_range_at(i0 + located, x0[located], bt.bounds);
         }
         return {};

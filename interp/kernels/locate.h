@@ -121,6 +121,7 @@ struct near_state {
     std::int64_t budget;
     bool bucket_guess = true;  // try bucket_guesses
     std::int32_t moved = 0;    // knots between the last block's first and last brackets
+    bool stayed = false;       // every point of the last block had its bracket kk
 };
 
 // x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
@@ -458,9 +459,10 @@ inline bool stays(const locator<S>& t, const double* x0, std::int32_t kk) {
 template <bool ascnd, class S>
 NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, std::int32_t kk,
                                         bool strict, near_state& st, std::int32_t* j) {
-    // Tried after a block that stayed in its bracket.
-    if (st.moved == 0 && stays<ascnd>(t, x0, kk)) {
+    // Tried after a block that stayed in its bracket or moved one knot.
+    if (st.moved <= 1 && stays<ascnd>(t, x0, kk)) {
         for (std::int32_t p = 0; p < block; ++p) j[p] = kk;
+        st.stayed = true;
         return kk;
     }
     // Within the block: the step from kk may cross the table (a call's first
@@ -738,6 +740,7 @@ public:
     // The brackets j[0..block) of a whole block of points x0, every one in
     // range; kk becomes the last.
     void full_block(const double* x0, std::int32_t* j) {
+        st_.stayed = false;
         // Lanes without far searches look at the table only for the index.
         if (((far_ && (S::far_searches || index_pays_)) || (S::far_searches && dense_)) &&
             table_ == monotonic::unknown)
@@ -781,6 +784,9 @@ public:
 
     std::int32_t kk = 1;     // the previous point's bracket
     bool scattered = false;  // the last whole block was located far
+
+    // Whether every point of the last whole block had one bracket.
+    bool one_bracket() const { return st_.stayed; }
 
 private:
     static int bit_length(std::int32_t n) {
