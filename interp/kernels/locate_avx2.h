@@ -199,6 +199,22 @@ struct avx2_search {
         }
     }
 
+    // x[i] and x[i + 1] for each lane's i, at x + i + from: a pair load a
+    // lane, transposed (cheaper than two gathers).
+    struct lane_pointers {
+        const double* p[4];
+        lane_pointers(const double* x, __m128i i)
+            : p{x + _mm_cvtsi128_si32(i), x + _mm_extract_epi32(i, 1), x + _mm_extract_epi32(i, 2),
+                x + _mm_extract_epi32(i, 3)} {}
+    };
+    static void pairs(const lane_pointers& l, int from, __m256d& a, __m256d& b) {
+        const __m256d r02 = _mm256_insertf128_pd(
+            _mm256_castpd128_pd256(_mm_loadu_pd(l.p[0] + from)), _mm_loadu_pd(l.p[2] + from), 1);
+        const __m256d r13 = _mm256_insertf128_pd(
+            _mm256_castpd128_pd256(_mm_loadu_pd(l.p[1] + from)), _mm_loadu_pd(l.p[3] + from), 1);
+        a = _mm256_unpacklo_pd(r02, r13);
+        b = _mm256_unpackhi_pd(r02, r13);
+    }
     // The guess from the knots' spacing (see spacing), four points a register.
     // A NaN's u is cut to top; every k is in range.
     template <bool ascnd>
@@ -217,15 +233,8 @@ struct avx2_search {
                 const __m256d u = _mm256_max_pd(
                     _mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, x1), scale), top), zero);
                 const __m128i g0 = _mm256_cvttpd_epi32(u);  // k - 1
-                // The two knots of each lane in one load, transposed (cheaper
-                // than two gathers).
-                const __m256d r02 = _mm256_insertf128_pd(
-                    _mm256_castpd128_pd256(_mm_loadu_pd(t.x + _mm_cvtsi128_si32(g0))),
-                    _mm_loadu_pd(t.x + _mm_extract_epi32(g0, 2)), 1);
-                const __m256d r13 = _mm256_insertf128_pd(
-                    _mm256_castpd128_pd256(_mm_loadu_pd(t.x + _mm_extract_epi32(g0, 1))),
-                    _mm_loadu_pd(t.x + _mm_extract_epi32(g0, 3)), 1);
-                const __m256d a = _mm256_unpacklo_pd(r02, r13), b = _mm256_unpackhi_pd(r02, r13);
+                __m256d a, b;
+                pairs(lane_pointers(t.x, g0), 0, a, b);
                 const __m256d lo = ascnd ? a : b, hi = ascnd ? b : a;
                 const __m256d s = _mm256_and_pd(_mm256_cmp_pd(lo, x, _CMP_LT_OQ),
                                                 _mm256_cmp_pd(x, hi, _CMP_LT_OQ));
@@ -244,8 +253,8 @@ struct avx2_search {
     }
     // The guesses from an index's buckets (see plain_bucket_guesses), four
     // points a register. The buckets' first knots come by scalar loads and
-    // each point's three knots by two pair loads, transposed: a gather costs
-    // more on the processors we measured.
+    // each point's three knots by two pairs: a gather costs more on the
+    // processors we measured.
     template <bool ascnd>
     static std::int32_t bucket_guesses(const locator<avx2_search>& t,
                                        const knot_index<avx2_search>& ix, const double* x0,
@@ -268,21 +277,11 @@ struct avx2_search {
                 for (int i = 0; i < 4; ++i) fs[i] = std::int32_t(ix.first[bk[i]]);
                 const __m128i f = _mm_min_epi32(
                     _mm_max_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(fs)), one), last);
-                // x(f), x(f+1), x(f+2)
-                const double* k0 = t.x + (_mm_cvtsi128_si32(f) - 1);
-                const double* k1 = t.x + (_mm_extract_epi32(f, 1) - 1);
-                const double* k2 = t.x + (_mm_extract_epi32(f, 2) - 1);
-                const double* k3 = t.x + (_mm_extract_epi32(f, 3) - 1);
-                const __m256d r02 = _mm256_insertf128_pd(
-                    _mm256_castpd128_pd256(_mm_loadu_pd(k0)), _mm_loadu_pd(k2), 1);
-                const __m256d r13 = _mm256_insertf128_pd(
-                    _mm256_castpd128_pd256(_mm_loadu_pd(k1)), _mm_loadu_pd(k3), 1);
-                const __m256d s02 = _mm256_insertf128_pd(
-                    _mm256_castpd128_pd256(_mm_loadu_pd(k0 + 1)), _mm_loadu_pd(k2 + 1), 1);
-                const __m256d s13 = _mm256_insertf128_pd(
-                    _mm256_castpd128_pd256(_mm_loadu_pd(k1 + 1)), _mm_loadu_pd(k3 + 1), 1);
-                const __m256d a = _mm256_unpacklo_pd(r02, r13), b = _mm256_unpackhi_pd(r02, r13);
-                const __m256d d = _mm256_unpackhi_pd(s02, s13);
+                // x(f), x(f+1), x(f+2), at t.x + f - 1 on
+                const lane_pointers k(t.x, _mm_sub_epi32(f, one));
+                __m256d a, b, b_again, d;
+                pairs(k, 0, a, b);
+                pairs(k, 1, b_again, d);
                 const __m256d up = before<ascnd>(b, x);  // c = f + 1
                 const __m256d s = _mm256_blendv_pd(
                     _mm256_and_pd(before<ascnd>(a, x), before<ascnd>(x, b)), before<ascnd>(x, d),
