@@ -10,8 +10,8 @@
 namespace nevtabd {
 
 refusal interpolate_plain(const batch& bt) {
-    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, index, knots, deriv, ys,
-                 os] = bt;
+    const auto& [x, y, x0, y0, nxy, nx0y0, m, b, dy, columns, strict, index, knots, deriv, ys, os] =
+        bt;
     // The plain hunt needs no knowledge of the table.
     (void)strict;
     (void)index;

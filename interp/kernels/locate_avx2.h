@@ -199,6 +199,30 @@ struct avx2_search {
         }
     }
 
+    // Bit p of in[p / 64] set where inside(x, p) sets its lane's mask: x the
+    // four points from x0[p] on, p a multiple of 4 below count (a multiple
+    // of 64). Returns how many are set.
+    template <class F>
+    static NEVTABD_INLINE std::int32_t by_fours(const double* x0, std::int32_t count,
+                                                std::uint64_t* in, F inside) {
+        std::int32_t good = 0;
+        for (std::int32_t w = 0; w < count / 64; ++w) {
+            std::uint64_t bits = 0;
+            for (int l = 0; l < 64; l += 4) {
+                const std::int32_t p = 64 * w + l;
+                const unsigned m = unsigned(_mm256_movemask_pd(inside(_mm256_loadu_pd(x0 + p), p)));
+                bits |= std::uint64_t(m) << l;
+                good += __builtin_popcount(m);
+            }
+            in[w] = bits;
+        }
+        return good;
+    }
+    // (x - x1) scale cut to 0 .. top, truncated; a NaN gives top.
+    static __m128i place(__m256d x, __m256d x1, __m256d scale, __m256d top) {
+        return _mm256_cvttpd_epi32(_mm256_max_pd(
+            _mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, x1), scale), top), _mm256_setzero_pd()));
+    }
     // x[i] and x[i + 1] for each lane's i, at x + i + from: a pair load a
     // lane, transposed (cheaper than two gathers).
     struct lane_pointers {
@@ -222,30 +246,16 @@ struct avx2_search {
                                 std::int32_t* k, std::uint64_t* in) {
         const spacing sp(t);
         const __m256d x1 = _mm256_set1_pd(sp.x1), scale = _mm256_set1_pd(sp.scale);
-        const __m256d top = _mm256_set1_pd(sp.top), zero = _mm256_setzero_pd();
+        const __m256d top = _mm256_set1_pd(sp.top);
         const __m128i one = _mm_set1_epi32(1);
-        std::int32_t good = 0;
-        for (std::int32_t w = 0; w < count / 64; ++w) {
-            std::uint64_t bits = 0;
-            for (int l = 0; l < 64; l += 4) {
-                const std::int32_t p = 64 * w + l;
-                const __m256d x = _mm256_loadu_pd(x0 + p);
-                const __m256d u = _mm256_max_pd(
-                    _mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, x1), scale), top), zero);
-                const __m128i g0 = _mm256_cvttpd_epi32(u);  // k - 1
-                __m256d a, b;
-                pairs(lane_pointers(t.x, g0), 0, a, b);
-                const __m256d lo = ascnd ? a : b, hi = ascnd ? b : a;
-                const __m256d s = _mm256_and_pd(_mm256_cmp_pd(lo, x, _CMP_LT_OQ),
-                                                _mm256_cmp_pd(x, hi, _CMP_LT_OQ));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(k + p), _mm_add_epi32(g0, one));
-                const unsigned m = unsigned(_mm256_movemask_pd(s));
-                bits |= std::uint64_t(m) << l;
-                good += __builtin_popcount(m);
-            }
-            in[w] = bits;
-        }
-        return good;
+        const double* knots = t.x;
+        return by_fours(x0, count, in, [=](__m256d x, std::int32_t p) {
+            const __m128i g0 = place(x, x1, scale, top);  // k - 1
+            __m256d a, b;
+            pairs(lane_pointers(knots, g0), 0, a, b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(k + p), _mm_add_epi32(g0, one));
+            return _mm256_and_pd(before<ascnd>(a, x), before<ascnd>(x, b));
+        });
     }
     static std::int32_t guesses(const locator<avx2_search>& t, const double* x0, std::int32_t count,
                                 std::int32_t* k, std::uint64_t* in) {
@@ -260,42 +270,29 @@ struct avx2_search {
                                        const knot_index<avx2_search>& ix, const double* x0,
                                        std::int32_t* cand, std::uint64_t* in) {
         const __m256d v0 = _mm256_set1_pd(ix.bucket.v0), scale = _mm256_set1_pd(ix.bucket.scale);
-        const __m256d top = _mm256_set1_pd(double(ix.bucket.top)), zero = _mm256_setzero_pd();
+        const __m256d top = _mm256_set1_pd(double(ix.bucket.top));
         const __m128i one = _mm_set1_epi32(1), last = _mm_set1_epi32(t.n - 2);
         const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-        std::int32_t good = 0;
-        for (std::int32_t w = 0; w < block / 64; ++w) {
-            std::uint64_t bits = 0;
-            for (int l = 0; l < 64; l += 4) {
-                const std::int32_t p = 64 * w + l;
-                const __m256d x = _mm256_loadu_pd(x0 + p);
-                // A NaN's bucket is top's.
-                const __m256d u = _mm256_max_pd(
-                    _mm256_min_pd(_mm256_mul_pd(_mm256_sub_pd(x, v0), scale), top), zero);
-                alignas(16) std::int32_t bk[4], fs[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(bk), _mm256_cvttpd_epi32(u));
-                for (int i = 0; i < 4; ++i) fs[i] = std::int32_t(ix.first[bk[i]]);
-                const __m128i f = _mm_min_epi32(
-                    _mm_max_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(fs)), one), last);
-                // x(f), x(f+1), x(f+2), at t.x + f - 1 on
-                const lane_pointers k(t.x, _mm_sub_epi32(f, one));
-                __m256d a, b, b_again, d;
-                pairs(k, 0, a, b);
-                pairs(k, 1, b_again, d);
-                const __m256d up = before<ascnd>(b, x);  // c = f + 1
-                const __m256d s = _mm256_blendv_pd(
-                    _mm256_and_pd(before<ascnd>(a, x), before<ascnd>(x, b)), before<ascnd>(x, d),
-                    up);
-                const __m128i up32 = _mm256_castsi256_si128(
-                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), evens));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + p), _mm_sub_epi32(f, up32));
-                const unsigned m = unsigned(_mm256_movemask_pd(s));
-                bits |= std::uint64_t(m) << l;
-                good += __builtin_popcount(m);
-            }
-            in[w] = bits;
-        }
-        return good;
+        const double* knots = t.x;
+        const std::uint32_t* first = ix.first;
+        return by_fours(x0, block, in, [=](__m256d x, std::int32_t p) {
+            alignas(16) std::int32_t bk[4], fs[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(bk), place(x, v0, scale, top));
+            for (int i = 0; i < 4; ++i) fs[i] = std::int32_t(first[bk[i]]);
+            const __m128i f = _mm_min_epi32(
+                _mm_max_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(fs)), one), last);
+            // x(f), x(f+1), x(f+2), at t.x + f - 1 on
+            const lane_pointers k(knots, _mm_sub_epi32(f, one));
+            __m256d a, b, b_again, d;
+            pairs(k, 0, a, b);
+            pairs(k, 1, b_again, d);
+            const __m256d up = before<ascnd>(b, x);  // c = f + 1
+            const __m128i up32 =
+                _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), evens));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + p), _mm_sub_epi32(f, up32));
+            return _mm256_blendv_pd(_mm256_and_pd(before<ascnd>(a, x), before<ascnd>(x, b)),
+                                    before<ascnd>(x, d), up);
+        });
     }
     // Runs need the table strictly monotonic where their hunts would look: each
     // point and its previous bracket within x(c..c+W), every knot from W before
