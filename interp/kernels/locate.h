@@ -471,7 +471,8 @@ NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, s
     // Sparse points (see near_state) pass knots too fast for span's runs;
     // dense ones too on a table beyond the core's cache, where span's chain
     // of runs waits on the knots.
-    if (st.guess && (st.width == 8 || t.n >= beyond_cache) && guess_near(t, x0, kk, strict, st, j)) {
+    if (st.guess && (st.width == 8 || t.n >= beyond_cache) &&
+        guess_near(t, x0, kk, strict, st, j)) {
         st.moved = moved(j[block - 1]);
         return j[block - 1];
     }
@@ -578,7 +579,8 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* 
         }
     if (ix.k > 1) {
         for (std::int32_t q = 0; q < count; ++q) {
-            const std::int64_t a = 1 + std::int64_t(lo[q]) * ix.k, b = 1 + std::int64_t(hi[q]) * ix.k;
+            const std::int64_t a = 1 + std::int64_t(lo[q]) * ix.k,
+                               b = 1 + std::int64_t(hi[q]) * ix.k;
             lo[q] = std::int32_t(a);
             hi[q] = std::int32_t(b < t.n ? b : t.n);
         }
@@ -610,7 +612,7 @@ inline void index_search(const locator<S>& t, const knot_index<S>& ix, const F* 
 // inside cand[p]; returns how many are. Needs n >= 3.
 template <bool ascnd, class S>
 inline std::int32_t plain_bucket_guesses(const locator<S>& t, const knot_index<S>& ix,
-                                   const double* x0, std::int32_t* cand, std::uint64_t* in) {
+                                         const double* x0, std::int32_t* cand, std::uint64_t* in) {
     const auto before = [](double a, double b) { return ascnd ? a < b : b < a; };
     const std::int32_t top = t.n - 2;
     std::int32_t good = 0;
@@ -649,11 +651,10 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
     if (!every) {
         if (ix.count == 0) make();
         bool some = guessed;  // bits of in set where a guess holds
-        if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 &&
-            t.n <= ix.bucket.top + 1) {
-            const std::int32_t good =
-                t.ascnd ? S::template bucket_guesses<true>(t, ix, x0, cand, in)
-                        : S::template bucket_guesses<false>(t, ix, x0, cand, in);
+        if (!guessed && st.bucket_guess && ix.k == 1 && t.n >= 3 && t.n <= ix.bucket.top + 1) {
+            const std::int32_t good = t.ascnd
+                                          ? S::template bucket_guesses<true>(t, ix, x0, cand, in)
+                                          : S::template bucket_guesses<false>(t, ix, x0, cand, in);
             // Given up for the call where most buckets hold more.
             st.bucket_guess = good >= block / 2;
             some = true;
@@ -719,8 +720,8 @@ public:
               1,
               look * std::int64_t(bt.nx0y0)},
           // A host's index costs a call nothing.
-          index_pays_(bt.nxy >= 2 && (bt.nx0y0 >= 4 * index_size ||
-                                      (bt.index && bt.strictly_monotonic))),
+          index_pays_(bt.nxy >= 2 &&
+                      (bt.nx0y0 >= 4 * index_size || (bt.index && bt.strictly_monotonic))),
           points_(bt.nx0y0) {
         if (bt.index && bt.nxy >= 2) {
             index_.v = t_.x;
@@ -747,7 +748,8 @@ public:
             table_ = known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
         const bool indexed = far_ && table_ == monotonic::strictly && index_pays_;
         if (indexed) {
-            kk = locate_indexed(t_, index_, [this] { make_index(); }, x0, kk, st_, j);
+            kk = locate_indexed(
+                t_, index_, [this] { make_index(); }, x0, kk, st_, j);
         } else if constexpr (S::far_searches) {
             if (!far_)
                 kk = near(x0, j);
