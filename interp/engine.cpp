@@ -280,6 +280,7 @@ bool plainly_ordered(const double* x, std::int64_t n) {
 }  // namespace
 
 std::int64_t index_length(std::int64_t n) {
+    if (n < 2 || n > max_knots) return 0;
     return std::int64_t(table_bucket_count(std::int32_t(n))) + 1;
 }
 

@@ -66,8 +66,8 @@ refusal interpolate(const table& t, const double* x0, std::int64_t n0, const opt
 
 // An index of a strictly monotonic table x[0..n), 2 <= n <= max_knots, for
 // scattered points: index_length(n) entries (4 bytes a knot, 64 KB at
-// least), which the host keeps with the table and passes in
-// options::index. A table changed afterwards only loses the speed, never a
+// least; 0 for another n), which the host keeps with the table and passes
+// in options::index. A table changed afterwards only loses the speed, never a
 // right result or a bound.
 std::int64_t index_length(std::int64_t n);
 void make_index(const double* x, std::int64_t n, std::uint32_t* index);

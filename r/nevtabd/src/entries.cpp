@@ -155,7 +155,8 @@ SEXP nevtabd_eval(SEXP sx, SEXP sy, SEXP scols, SEXP sx0, SEXP sorder, SEXP srul
     o.missing = NA_REAL;
     o.strictly_monotonic = true;
     // Only ever a speed-up; one of another length is not this table's.
-    if (TYPEOF(sindex) == INTSXP && XLENGTH(sindex) == engine::index_length(nxy))
+    if (TYPEOF(sindex) == INTSXP && XLENGTH(sindex) > 0 &&
+        XLENGTH(sindex) == engine::index_length(nxy))
         o.index = reinterpret_cast<const std::uint32_t*>(INTEGER(sindex));
 
     const R_xlen_t n0 = XLENGTH(sx0);
