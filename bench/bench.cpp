@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
                         add("cached_standin", who::cached, order, sorted, nxy, points, sp);
                         add("floor", who::floor, order, sorted, nxy, points, sp);
                     }
-                    if (sorted == arrangement::drawn)
+                    if (sorted != arrangement::reversed)
                         add("indexed", who::indexed, order, sorted, nxy, points, sp);
                 }
     for (arrangement sorted : arrangements)
@@ -360,20 +360,21 @@ int main(int argc, char** argv) {
             for (int call : call_sizes) row(sorted, sp, 1, calls_nxy, calls_points, call);
     }
 
-    std::printf("\nns per point, drawn points through a host's index of the table (as the"
-                " packages' closures and Interpolator call); ratio = uneven / even\n");
-    std::printf("%5s %8s %10s %10s %7s %14s\n", "order", "nxy", "even", "uneven", "ratio",
-                "nevtab_uneven");
-    for (int order : orders)
-        for (int nxy : sizes) {
-            const double e = rep.ns(name("indexed", order, arrangement::drawn, nxy));
-            const double u =
-                rep.ns(name("indexed", order, arrangement::drawn, nxy, points, spacing::uneven));
-            if (std::isnan(e) && std::isnan(u)) continue;
-            std::printf("%5d %8d %10.3f %10.3f %7.3f %14.3f\n", order, nxy, e, u, u / e,
-                        rep.ns(name("nevtab", order, arrangement::drawn, nxy, points,
-                                    spacing::uneven)));
-        }
+    std::printf("\nns per point, through a host's index of the table (as the packages'"
+                " closures and Interpolator call); ratio = uneven / even\n");
+    std::printf("%-8s %5s %8s %10s %10s %7s %14s\n", "batch", "order", "nxy", "even", "uneven",
+                "ratio", "nevtab_uneven");
+    for (arrangement sorted : {arrangement::sorted, arrangement::drawn})
+        for (int order : orders)
+            for (int nxy : sizes) {
+                const double e = rep.ns(name("indexed", order, sorted, nxy));
+                const double u =
+                    rep.ns(name("indexed", order, sorted, nxy, points, spacing::uneven));
+                if (std::isnan(e) && std::isnan(u)) continue;
+                std::printf("%-8s %5d %8d %10.3f %10.3f %7.3f %14.3f\n",
+                            arrangement_name[int(sorted)], order, nxy, e, u, u / e,
+                            rep.ns(name("nevtab", order, sorted, nxy, points, spacing::uneven)));
+            }
 
     std::printf("\nns per point; ratio = first derivatives / values, from the same batch\n");
     std::printf("%-8s %5s %8s %12s %12s %7s\n", "batch", "order", "nxy", "batch_values",

@@ -697,6 +697,8 @@ inline std::int32_t locate_indexed(const locator<S>& t, const knot_index<S>& ix,
 }
 
 inline constexpr std::int32_t near_reach = 64;
+// Knots a sorted block passes from which a host's index locates it.
+inline constexpr std::int32_t sparse_from = 64;
 
 // Whether the table is strictly monotonic, as far as known: looked at when
 // the points are first seen scattered, within the budget of `look` knots a
@@ -724,6 +726,7 @@ public:
                       (bt.nx0y0 >= 4 * index_size || (bt.index && bt.strictly_monotonic))),
           points_(bt.nx0y0) {
         if (bt.index && bt.nxy >= 2) {
+            host_index_ = true;
             index_.v = t_.x;
             index_.count = t_.n;
             index_.bucket = table_buckets(t_.x, t_.n);
@@ -746,10 +749,14 @@ public:
         if (((far_ && (S::far_searches || index_pays_)) || (S::far_searches && dense_)) &&
             table_ == monotonic::unknown)
             table_ = known_strict(t_, st_, 1, t_.n) ? monotonic::strictly : monotonic::not_strictly;
-        const bool indexed = far_ && table_ == monotonic::strictly && index_pays_;
+        // A host's index serves sorted points too where they pass many knots
+        // a block and the spacing's guesses were given up.
+        const bool sparse = host_index_ && !st_.guess && st_.moved >= sparse_from;
+        const bool indexed = (far_ || sparse) && table_ == monotonic::strictly && index_pays_;
         if (indexed) {
             kk = locate_indexed(
                 t_, index_, [this] { make_index(); }, x0, kk, st_, j);
+            st_.moved = kk > j[0] ? kk - j[0] : j[0] - kk;
         } else if constexpr (S::far_searches) {
             if (!far_)
                 kk = near(x0, j);
@@ -760,7 +767,7 @@ public:
         } else {
             kk = near(x0, j);
         }
-        scattered = S::far_searches ? far_ : indexed;
+        scattered = far_ && (S::far_searches || indexed);
         // Far searches pay off when most points would not be found near
         // the previous one: a hunt across `near_reach` knots stays within
         // a few cache lines and costs less than a search of the whole
@@ -837,6 +844,7 @@ private:
     const bool index_pays_;
     const std::int32_t points_;
     knot_index<S> index_;
+    bool host_index_ = false;
 };
 
 }  // namespace nevtabd::kernels

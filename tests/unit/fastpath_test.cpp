@@ -292,9 +292,9 @@ TEST(FastPath, DrawnPointsOnLongUnevenTables) {
 }
 
 // A host's index of the table serves every block of scattered points, a
-// short batch's too. Made of the table, of another table or of nothing
-// sensible, it changes no bit: a bracket is taken only where a point is
-// strictly inside it.
+// short batch's too, and sorted points that pass many knots a block. Made
+// of the table, of another table or of nothing sensible, it changes no
+// bit: a bracket is taken only where a point is strictly inside it.
 TEST(FastPath, HostIndexChangesNoBit) {
     std::mt19937_64 rng(2027);
     std::uniform_real_distribution<double> u(0, 1);
@@ -321,13 +321,18 @@ TEST(FastPath, HostIndexChangesNoBit) {
                 while (x0.size() < 20000) x0.push_back(lo + (hi - lo) * u(rng));
                 std::shuffle(x0.begin(), x0.end(), rng);
                 x0[777] = std::numeric_limits<double>::quiet_NaN();
-                std::vector<double> short_batch(x0.begin(), x0.begin() + 300);
+                std::vector<double> short_batch(x0.begin(), x0.begin() + 300), sorted;
+                for (double v : x0)
+                    if (!std::isnan(v)) sorted.push_back(v);
+                std::sort(sorted.begin(), sorted.end());
+                sorted.insert(sorted.begin() + 9000, std::numeric_limits<double>::quiet_NaN());
+                std::vector<double> reversed(sorted.rbegin(), sorted.rend());
                 const auto length = std::size_t(nevtabd::engine::index_length(n));
                 std::vector<std::uint32_t> made(length), stale(length), wild(length);
                 nevtabd::engine::make_index(x.data(), n, made.data());
                 nevtabd::engine::make_index(other.data(), n, stale.data());
                 for (std::size_t i = 0; i < length; ++i) wild[i] = i % 3 ? 0xffffffffu : 0;
-                for (const auto* points : {&x0, &short_batch})
+                for (const auto* points : {&x0, &short_batch, &sorted, &reversed})
                     for (int order : {0, 1, 2}) {
                         SCOPED_TRACE(std::to_string(n) + (crowded ? " crowded" : "") +
                                      (descending ? " descending" : "") + " points " +
