@@ -31,6 +31,7 @@ module nevtabd
   public :: nevtab_status_, polint_status_
   public :: nevtabd_options, nevtabd_table, nevtabd_refusal
   public :: nevtabd_options_init, nevtabd_interpolate, nevtabd_check_table, nevtabd_message
+  public :: nevtabd_options_init_sized, nevtabd_index_length, nevtabd_make_index
   public :: NEVTABD_OK, NEVTABD_TOO_BIG, NEVTABD_SHORT_TABLE, NEVTABD_WINDOW_TOO_BIG, &
             NEVTABD_NEGATIVE_COUNT, NEVTABD_BAD_ARGUMENT, NEVTABD_TOO_MANY_POINTS, &
             NEVTABD_DUPLICATE_POINTS, NEVTABD_OUT_OF_RANGE
@@ -54,6 +55,8 @@ module nevtabd
     integer(c_int) :: outside(2)    ! below the smaller end, above the larger
     real(c_double) :: constant(2)   ! the values of NEVTABD_CONSTANT
     real(c_double) :: missing       ! where there is no number (default NaN)
+    type(c_ptr) :: index            ! c_null_ptr, or c_loc of nevtabd_make_index's index;
+                                    ! read when size covers it (nevtabd_options_init_sized)
   end type nevtabd_options
 
   ! Knot i at x(i + 1), its ordinate of column c (0-based) at y(c * ldy + i
@@ -143,11 +146,20 @@ module nevtabd
     end function polint_status_
 
     ! The engine (status library): every field of options to its default,
-    ! and its size.
+    ! and its size. nevtabd_options_init sets the fields up to missing,
+    ! the first release's, and their size; nevtabd_options_init_sized(options,
+    ! c_sizeof(options)) sets index too, which is then read.
     subroutine nevtabd_options_init(options) bind(c, name = 'nevtabd_options_init')
       import :: nevtabd_options
       type(nevtabd_options), intent(out) :: options
     end subroutine nevtabd_options_init
+
+    subroutine nevtabd_options_init_sized(options, size) &
+        bind(c, name = 'nevtabd_options_init_sized')
+      import :: nevtabd_options, c_size_t
+      type(nevtabd_options), intent(out) :: options
+      integer(c_size_t), value :: size
+    end subroutine nevtabd_options_init_sized
 
     ! The points x0(1..n0) in the table: the value of point p in column c
     ! (1-based) at y0(p, c) of an array y0(ldy0, columns), its estimate at
@@ -177,6 +189,25 @@ module nevtabd
       integer(c_ptrdiff_t), value :: n
       integer(c_ptrdiff_t) :: i
     end function nevtabd_check_table
+
+    ! An index of the table's knots, for a table called many times with
+    ! points in no useful order: nevtabd_index_length(n) entries, 0 where
+    ! there is none; nevtabd_make_index fills them from a checked table and
+    ! returns 0 or NEVTABD_BAD_ARGUMENT. Keep the array with the table and
+    ! set options%index = c_loc(index): the same results, found sooner.
+    function nevtabd_index_length(n) result(length) bind(c, name = 'nevtabd_index_length')
+      import :: c_ptrdiff_t
+      integer(c_ptrdiff_t), value :: n
+      integer(c_ptrdiff_t) :: length
+    end function nevtabd_index_length
+
+    function nevtabd_make_index(x, n, index) result(code) bind(c, name = 'nevtabd_make_index')
+      import :: c_double, c_ptrdiff_t, c_int
+      real(c_double), intent(in) :: x(*)
+      integer(c_ptrdiff_t), value :: n
+      integer(c_int), intent(out) :: index(*)
+      integer(c_int) :: code
+    end function nevtabd_make_index
 
     ! The refusal's message in buf, at most size characters the last of
     ! which is a NUL (c_null_char), cut short if need be; returns its full

@@ -88,7 +88,11 @@
  * does), and the engine reads no field beyond it, taking its default
  * instead. A struct by size rather than by value with reserved room: a
  * caller built against this header goes on working unchanged, and no
- * reserved field's meaning has to be fixed in advance.
+ * reserved field's meaning has to be fixed in advance. For the same reason
+ * nevtabd_options_init is a macro that passes the caller's size to
+ * nevtabd_options_init_sized: a caller built against an older header calls
+ * the function of that name, which writes only the fields up to `missing`
+ * (the first release's) and sets size to match.
  */
 #ifndef NEVTABD_ENGINE_H
 #define NEVTABD_ENGINE_H
@@ -131,6 +135,9 @@ typedef struct nevtabd_options {
     int outside[2];     /* below the smaller end, above the larger (default refuse) */
     double constant[2]; /* the values of NEVTABD_CONSTANT (default NaN) */
     double missing;     /* where there is no number (default NaN) */
+    /* Null (the default), or nevtabd_make_index's index of this table: the
+     * table is then taken as checked (nevtabd_check_table). */
+    const unsigned int *index;
 } nevtabd_options;
 
 /* The table: knot i at x[i], its ordinate of column c at y[c * ldy + i]. */
@@ -154,9 +161,14 @@ typedef struct nevtabd_refusal {
     double bounds[2]; /* 991, 99: the table's smaller and larger end */
 } nevtabd_refusal;
 
-/* Sets every field to its default, and size; the defaults are those of a
- * null options. */
-NEVTABD_API void nevtabd_options_init(nevtabd_options *options);
+/* Sets every field within the first `size` bytes to its default, and the
+ * size field to size; the defaults are those of a null options. size is
+ * that of the caller's struct, at least offsetof(nevtabd_options, index);
+ * smaller, nothing is written. */
+NEVTABD_API void nevtabd_options_init_sized(nevtabd_options *options, size_t size);
+/* The first release's entry: the fields up to `missing`. */
+NEVTABD_API void(nevtabd_options_init)(nevtabd_options *options);
+#define nevtabd_options_init(options) nevtabd_options_init_sized((options), sizeof *(options))
 
 /*
  * Interpolates the n0 points x0[0..n0) in the table: the value of point p
@@ -178,6 +190,21 @@ NEVTABD_API int nevtabd_interpolate(const nevtabd_table *table, const double *x0
  * every call.
  */
 NEVTABD_API ptrdiff_t nevtabd_check_table(const double *x, ptrdiff_t n);
+
+/*
+ * An index of a table's knots, for a table called many times with points
+ * in no useful order: nevtabd_index_length(n) entries (4 bytes a knot, 64
+ * KB at least; 0 for n below 2 or beyond 2^31 - 1), which the caller keeps
+ * with the table and passes in options->index. nevtabd_make_index fills
+ * them from a table x[0..n) that nevtabd_check_table takes, and returns 0,
+ * or NEVTABD_BAD_ARGUMENT for a null array or an n of no index (nothing
+ * written). Results are the same, bit for bit, with the index or without:
+ * it only spares the points most of their search. A table changed after
+ * its index was made loses the speed, never a right result, and nothing is
+ * read beyond the index or the table.
+ */
+NEVTABD_API ptrdiff_t nevtabd_index_length(ptrdiff_t n);
+NEVTABD_API int nevtabd_make_index(const double *x, ptrdiff_t n, unsigned int *index);
 
 /*
  * The refusal's message, as the R package shows it, in buf (at most size

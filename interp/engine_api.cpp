@@ -3,8 +3,14 @@
 #include "include/nevtabd_engine.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 #include "interp/engine.h"
+
+// The header's index is of unsigned int, which is the engine's 32 bits on
+// every platform we build for.
+static_assert(std::is_same<unsigned int, std::uint32_t>::value, "the index is 32 bits");
 
 using namespace nevtabd;
 
@@ -24,6 +30,10 @@ engine::options options_of(const nevtabd_options* o) {
     if (has(offsetof(nevtabd_options, constant), sizeof o->constant))
         for (int s = 0; s < 2; ++s) e.constant[s] = o->constant[s];
     if (has(offsetof(nevtabd_options, missing), sizeof o->missing)) e.missing = o->missing;
+    if (has(offsetof(nevtabd_options, index), sizeof o->index) && o->index) {
+        e.index = o->index;
+        e.strictly_monotonic = true;
+    }
     return e;
 }
 
@@ -47,9 +57,10 @@ void copy_refusal(const From& f, To& t) {
 
 extern "C" {
 
-void nevtabd_options_init(nevtabd_options* options) {
+void nevtabd_options_init_sized(nevtabd_options* options, size_t size) {
+    if (!options || size < offsetof(nevtabd_options, index)) return;
     const engine::options e;
-    options->size = sizeof *options;
+    options->size = size < sizeof *options ? size : sizeof *options;
     options->order = e.order;
     options->deriv = e.deriv;
     for (int s = 0; s < 2; ++s) {
@@ -57,6 +68,13 @@ void nevtabd_options_init(nevtabd_options* options) {
         options->constant[s] = e.constant[s];
     }
     options->missing = e.missing;
+    if (size >= offsetof(nevtabd_options, index) + sizeof options->index)
+        options->index = e.index;
+}
+
+// Callers built against the first header, whose struct ends at missing.
+void(nevtabd_options_init)(nevtabd_options* options) {
+    nevtabd_options_init_sized(options, offsetof(nevtabd_options, index));
 }
 
 int nevtabd_interpolate(const nevtabd_table* table, const double* x0, ptrdiff_t n0,
@@ -72,6 +90,14 @@ int nevtabd_interpolate(const nevtabd_table* table, const double* x0, ptrdiff_t 
     }
     if (why) copy_refusal(r, *why);
     return r.code;
+}
+
+ptrdiff_t nevtabd_index_length(ptrdiff_t n) { return std::ptrdiff_t(engine::index_length(n)); }
+
+int nevtabd_make_index(const double* x, ptrdiff_t n, unsigned int* index) {
+    if (!x || !index || engine::index_length(n) == 0) return NEVTABD_BAD_ARGUMENT;
+    engine::make_index(x, n, index);
+    return NEVTABD_OK;
 }
 
 ptrdiff_t nevtabd_check_table(const double* x, ptrdiff_t n) {

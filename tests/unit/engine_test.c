@@ -493,9 +493,28 @@ static void test_options(void) {
     nevtabd_options_init(&o);
     CHECK(o.size == sizeof o && o.order == 1 && o.deriv == 0 && o.outside[0] == NEVTABD_REFUSE &&
               o.outside[1] == NEVTABD_REFUSE && is_nan(o.constant[0]) && is_nan(o.constant[1]) &&
-              is_nan(o.missing),
+              is_nan(o.missing) && o.index == NULL,
           "nevtabd_options_init: size %lu order %d deriv %d", (unsigned long)o.size, o.order,
           o.deriv);
+
+    /* The first release's entry writes only its fields, and their size; a
+     * size short of them, nothing. */
+    {
+        unsigned char bytes[sizeof o];
+        memset(&o, 0x5A, sizeof o);
+        (nevtabd_options_init)(&o);
+        memcpy(bytes, &o, sizeof o);
+        for (k = (int)offsetof(nevtabd_options, index); k < (int)sizeof o && bytes[k] == 0x5A; ++k)
+            continue;
+        CHECK(o.size == offsetof(nevtabd_options, index) && o.order == 1 && is_nan(o.missing) &&
+                  k == (int)sizeof o,
+              "the first nevtabd_options_init: size %lu, wrote byte %d", (unsigned long)o.size, k);
+        memset(&o, 0x5A, sizeof o);
+        nevtabd_options_init_sized(&o, offsetof(nevtabd_options, index) - 1);
+        memcpy(bytes, &o, sizeof o);
+        for (k = 0; k < (int)sizeof o && bytes[k] == 0x5A; ++k) continue;
+        CHECK(k == (int)sizeof o, "nevtabd_options_init_sized, too small: wrote byte %d", k);
+    }
 
     /* A null options: order 1, values, refused beyond the table. */
     x0[1] = 3;
@@ -509,25 +528,28 @@ static void test_options(void) {
 
     /* Sizes of older callers: a field is read only when the size covers it
      * all. Beyond the size deriv and the rules hold what would be refused,
-     * constant and missing what would show. */
+     * constant and missing what would show, and index a pointer to
+     * nothing. */
     x0[2] = NAN;
-    for (k = 0; k < 6; ++k) {
+    for (k = 0; k < 7; ++k) {
         static const struct {
             size_t size;
             int code;          /* x0[1] is beyond the table */
             int constant_read; /* else the default NaN for x0[1] */
             int missing_read;  /* else the default NaN for x0[2] */
-        } cases[6] = {
+        } cases[7] = {
             {offsetof(nevtabd_options, order) + sizeof(int), NEVTABD_OUT_OF_RANGE, 0, 0},
             {offsetof(nevtabd_options, outside), NEVTABD_OUT_OF_RANGE, 0, 0},
             {offsetof(nevtabd_options, outside) + sizeof(int), NEVTABD_OUT_OF_RANGE, 0, 0},
             {offsetof(nevtabd_options, constant), 0, 0, 0},
             {offsetof(nevtabd_options, missing), 0, 1, 0},
+            {offsetof(nevtabd_options, index), 0, 1, 1},
             {sizeof(nevtabd_options), 0, 1, 1},
         };
         int code;
         memset(&o, 0x5A, sizeof o);
         o.size = cases[k].size;
+        if (o.size == sizeof o) o.index = NULL;
         o.order = 2;
         o.deriv = k == 0 ? 99 : 0;
         o.outside[0] = o.outside[1] = k < 3 ? 77 : NEVTABD_CONSTANT;
@@ -1054,6 +1076,76 @@ static void test_splits(void) {
 }
 
 /* ------------------------------------------------------------------------
+ * The index of a table's knots: the same bits with it as without, points
+ * drawn or sorted, one column or two, made of the table or of another; a
+ * call that cannot make one writes nothing.
+ */
+static int by_value(const void *a, const void *b) {
+    const double u = *(const double *)a, v = *(const double *)b;
+    return u < v ? -1 : u > v;
+}
+
+static void test_index(void) {
+    enum { n = 20000, columns = 2, n0 = 30000 };
+    static double x[n], other[n], y[columns * n], x0[n0], y0[columns * n0], dy0[columns * n0],
+        i0[columns * n0], idy0[columns * n0];
+    static unsigned int made[n + 1], stale[n + 1];
+    static const int orders[] = {0, 1, 3};
+    const ptrdiff_t length = nevtabd_index_length(n);
+    int dir, sorted, k, which;
+    ptrdiff_t i;
+    nevtabd_table t;
+    CHECK(length == n + 1 && nevtabd_index_length(100) * 4 >= 65536 &&
+              nevtabd_index_length(1) == 0 && nevtabd_index_length(-1) == 0,
+          "index lengths: %ld for %d knots", (long)length, (int)n);
+    made[0] = 12345;
+    CHECK(nevtabd_make_index(NULL, n, made) == NEVTABD_BAD_ARGUMENT &&
+              nevtabd_make_index(x, n, NULL) == NEVTABD_BAD_ARGUMENT &&
+              nevtabd_make_index(x, 1, made) == NEVTABD_BAD_ARGUMENT && made[0] == 12345,
+          "nevtabd_make_index takes what it cannot index");
+    for (dir = 0; dir < 2; ++dir) {
+        double at = 0, elsewhere = 0;
+        for (i = 0; i < n; ++i) {
+            at += uniform(0.01, 1);
+            elsewhere += uniform(0.01, 1);
+            x[dir ? n - 1 - i : i] = at * at;
+            other[dir ? n - 1 - i : i] = elsewhere * elsewhere;
+        }
+        for (i = 0; i < columns * n; ++i) y[i] = uniform(-50, 50);
+        CHECK(nevtabd_make_index(x, n, made) == 0 && nevtabd_make_index(other, n, stale) == 0,
+              "nevtabd_make_index");
+        t.x = x;
+        t.y = y;
+        t.n = n;
+        t.columns = columns;
+        t.ldy = n;
+        for (sorted = 0; sorted < 2; ++sorted) {
+            const double lo = dir ? x[n - 1] : x[0], hi = dir ? x[0] : x[n - 1];
+            for (i = 0; i < n0; ++i) {
+                const double r = uniform(0, 1);
+                x0[i] = r < 0.1 ? x[below(n)] : uniform(lo, hi);
+            }
+            if (sorted) qsort(x0, n0, sizeof *x0, by_value);
+            x0[n0 / 2] = NAN;
+            for (k = 0; k < 3; ++k)
+                for (which = 0; which < 2; ++which) {
+                    nevtabd_options o =
+                        options_of(orders[k], 0, NEVTABD_EXTRAPOLATE, NEVTABD_NEAREST);
+                    int plain, indexed;
+                    plain = nevtabd_interpolate(&t, x0, n0, &o, y0, dy0, n0, NULL);
+                    o.index = which ? stale : made;
+                    indexed = nevtabd_interpolate(&t, x0, n0, &o, i0, idy0, n0, NULL);
+                    CHECK(plain == 0 && indexed == 0 && same_n(y0, i0, columns * n0) &&
+                              same_n(dy0, idy0, columns * n0),
+                          "%s points, %s table, order %d, index of %s: other bits",
+                          sorted ? "sorted" : "drawn", dir ? "descending" : "ascending",
+                          orders[k], which ? "another table" : "the table");
+                }
+        }
+    }
+}
+
+/* ------------------------------------------------------------------------
  * nevtabd_check_table: -1 for a table the engine takes, else the first
  * index that is not finite or breaks the direction of the finite knots
  * before it.
@@ -1300,6 +1392,7 @@ static const struct {
     {"knots", test_knots},
     {"tiny", test_tiny},
     {"splits", test_splits},
+    {"index", test_index},
     {"check_table", test_check_table},
     {"large", test_large},
     {"threads", test_threads},

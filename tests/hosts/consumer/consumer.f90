@@ -8,9 +8,9 @@ program consumer
     c_loc, c_sizeof
   use, intrinsic :: ieee_arithmetic, only: ieee_is_nan
   use nevtabd, only: nevtabd_, huntf_, polint_, nevtab_status_, polint_status_, &
-    nevtabd_options, nevtabd_table, nevtabd_refusal, nevtabd_options_init, nevtabd_interpolate, &
-    nevtabd_check_table, nevtabd_message, NEVTABD_OK, NEVTABD_OUT_OF_RANGE, NEVTABD_REFUSE, &
-    NEVTABD_CONSTANT, NEVTABD_EXTRAPOLATE
+    nevtabd_options, nevtabd_table, nevtabd_refusal, nevtabd_options_init_sized, nevtabd_interpolate, &
+    nevtabd_check_table, nevtabd_message, nevtabd_index_length, nevtabd_make_index, NEVTABD_OK, &
+    NEVTABD_OUT_OF_RANGE, NEVTABD_REFUSE, NEVTABD_CONSTANT, NEVTABD_EXTRAPOLATE
   implicit none
   real(c_double), parameter :: unset = -1
   real(c_double) :: x(5), y(5), x0(3), y0(3), s0(3), dy, v
@@ -24,6 +24,8 @@ program consumer
   type(nevtabd_refusal) :: why
   character(len=80) :: text
   integer(c_size_t) :: length
+  integer(c_int), allocatable, target :: index(:)
+  real(c_double) :: iy0(4, 2), idy0(4, 2)
 
   x = [(real(i, c_double), i = 1, 5)]
   y = x**2
@@ -69,8 +71,9 @@ program consumer
   ey(1:5, 2) = x**3
   ey(6, :) = huge(1.0_c_double)
   table = nevtabd_table(c_loc(ex), c_loc(ey), 5_c_ptrdiff_t, 2_c_ptrdiff_t, 6_c_ptrdiff_t)
-  call nevtabd_options_init(options)
-  if (options%size /= c_sizeof(options) .or. options%order /= 1) error stop 'nevtabd_options_init'
+  call nevtabd_options_init_sized(options, c_sizeof(options))
+  if (options%size /= c_sizeof(options) .or. options%order /= 1) &
+    error stop 'nevtabd_options_init_sized'
   options%order = 2
   options%outside = [NEVTABD_CONSTANT, NEVTABD_EXTRAPOLATE]
   options%constant = [-1.0_c_double, -2.0_c_double]
@@ -82,6 +85,14 @@ program consumer
       ey0(1, 2) /= -1 .or. ey0(3, 2) /= 27) error stop 'nevtabd_interpolate values'
   if (edy0(2, 1) /= 0.75_c_double .or. .not. ieee_is_nan(edy0(1, 1))) &
     error stop 'nevtabd_interpolate estimates'
+  ! With the index of the table's knots: the same results.
+  allocate(index(nevtabd_index_length(5_c_ptrdiff_t)))
+  if (nevtabd_make_index(ex, 5_c_ptrdiff_t, index) /= NEVTABD_OK) error stop 'nevtabd_make_index'
+  options%index = c_loc(index)
+  if (nevtabd_interpolate(table, points, 4_c_ptrdiff_t, options, iy0, idy0, 4_c_ptrdiff_t) &
+      /= NEVTABD_OK) error stop 'nevtabd_interpolate with the index'
+  if (any(iy0 /= ey0) .or. any(idy0(2:, :) /= edy0(2:, :))) &
+    error stop 'nevtabd_interpolate with the index: other results'
   ! Without options (order 1, refused beyond the table), estimates or refusal.
   if (nevtabd_interpolate(table, points(2:3), 2_c_ptrdiff_t, y0=ey0, ldy0=4_c_ptrdiff_t) &
       /= NEVTABD_OK .or. ey0(1, 1) /= 6.5_c_double .or. ey0(1, 2) /= 17.5_c_double) &
