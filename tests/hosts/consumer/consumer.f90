@@ -108,5 +108,6 @@ program consumer
   if (nevtabd_check_table(ex, 5_c_ptrdiff_t) /= -1) error stop 'nevtabd_check_table'
   if (nevtabd_check_table([1.0_c_double, 3.0_c_double, 2.0_c_double], 3_c_ptrdiff_t) /= 2) &
     error stop 'nevtabd_check_table, unordered'
+  deallocate(index)
   print '(a)', 'all checks passed'
 end program consumer
