@@ -23,10 +23,15 @@ struct bucket_scale {
     }
 };
 
+// The buckets of the kernels' own index for one call (kernels/locate.h).
+inline constexpr std::int32_t call_buckets = 16384;
+
 // The buckets of a host's index of a table x(1..n): one a knot, so that
 // most hold one knot or none however uneven the spacing, and on a short
 // table as many as the kernels' own index has.
-inline std::int32_t table_bucket_count(std::int32_t n) { return n > 16384 ? n : 16384; }
+inline std::int32_t table_bucket_count(std::int32_t n) {
+    return n > call_buckets ? n : call_buckets;
+}
 inline bucket_scale table_buckets(const double* x, std::int32_t n) {
     return {x, n, table_bucket_count(n)};
 }

@@ -517,7 +517,7 @@ inline void prefetch_guessed(const locator<S>& t, const double* y, const double*
 // A host may keep the table's own index with the table, a bucket a knot
 // (engine::make_index); it serves every whole block of any batch, and no
 // index is made for the call.
-inline constexpr std::int32_t index_size = 4096, index_buckets = 16384, direct_reach = 16;
+inline constexpr std::int32_t index_size = 4096, index_buckets = call_buckets, direct_reach = 16;
 template <class S>
 struct knot_index {
     const double* v = nullptr;  // the entries, v[i] = x(min(1 + i k, n))
