@@ -63,6 +63,19 @@ PyObject* doubles(PyObject* o, int ndim, const char* name) {
 // more than the work.
 constexpr npy_intp gil_kept_below = 256;
 
+// A pass over a table of n knots, f(), with the GIL released where the
+// table is long enough for that to pay.
+template <class F>
+void over_table(npy_intp n, F f) {
+    if (n < gil_kept_below * 256) {
+        f();
+        return;
+    }
+    Py_BEGIN_ALLOW_THREADS
+    f();
+    Py_END_ALLOW_THREADS
+}
+
 // A checked table and its options, held by a capsule with references to
 // its arrays, so that a call parses no table and no option again.
 struct prepared {
@@ -145,13 +158,7 @@ PyObject* prepare(PyObject*, PyObject* args) {
     }
     const double* x = static_cast<const double*>(PyArray_DATA(xp.array()));
     std::int64_t bad;
-    if (n < gil_kept_below * 256) {
-        bad = engine::first_unordered(x, n);
-    } else {
-        Py_BEGIN_ALLOW_THREADS
-        bad = engine::first_unordered(x, n);
-        Py_END_ALLOW_THREADS
-    }
+    over_table(n, [&] { bad = engine::first_unordered(x, n); });
     if (bad >= 0) {
         delete p;
         return PyLong_FromLongLong(bad);
@@ -166,15 +173,7 @@ PyObject* prepare(PyObject*, PyObject* args) {
     // Without the memory, calls are only slower.
     if (index && engine::index_pays(n)) {
         auto* made = new (std::nothrow) std::uint32_t[std::size_t(engine::index_length(n))];
-        if (made) {
-            if (n < gil_kept_below * 256) {
-                engine::make_index(x, n, made);
-            } else {
-                Py_BEGIN_ALLOW_THREADS
-                engine::make_index(x, n, made);
-                Py_END_ALLOW_THREADS
-            }
-        }
+        if (made) over_table(n, [&] { engine::make_index(x, n, made); });
         p->o.index = made;
     }
     p->xp = xp.release();
