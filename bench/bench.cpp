@@ -22,10 +22,16 @@
 // Then the first derivatives from the internal batch, as the R package asks
 // for them (knots' rule, the table known strictly monotonic, no estimates),
 // beside the values from the same batch: "batch_values" and "batch_deriv".
+// Last, the division floor of the widest lanes the kernels run here (see
+// divisions.h), and orders 3, 5 and 9 beside their divisions at that pace:
+// a tableau of n points divides n (n - 1) / 2 times a point.
 
 #include <benchmark/benchmark.h>
 
+#include <alloca.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,11 +42,29 @@
 #include <tuple>
 #include <vector>
 
+#include "export/platform.h"
 #include "interp/checks.h"
 #include "interp/dispatch.h"
 #include "interp/engine.h"
+#include "interp/kernels/lanes_portable.h"
 #include "nevtabd.h"
 #include "reference.h"
+
+namespace portable_floor {
+using L = nevtabd::kernels::portable_lanes;
+#include "divisions.h"
+}  // namespace portable_floor
+
+#if NEVTABD_AVX2
+#include <immintrin.h>
+NEVTABD_AVX2_BEGIN
+#include "interp/kernels/lanes_avx2.h"
+namespace avx2_floor {
+using L = nevtabd::kernels::avx2_lanes;
+#include "divisions.h"
+}  // namespace avx2_floor
+NEVTABD_AVX2_END
+#endif
 
 namespace {
 
@@ -285,6 +309,41 @@ void add_calls(const char* label, who w, arrangement sorted, spacing sp, int cal
         ->UseRealTime();
 }
 
+// ns per division of one lane's double, timed in a frame `depth` bytes
+// below the caller's.
+NEVTABD_NOINLINE double time_divisions(void (*divide)(std::int64_t), std::int64_t rounds,
+                                       int divisions_a_round, std::size_t depth) {
+    volatile char* below = static_cast<volatile char*>(alloca(depth + 1));
+    below[0] = 0;
+    const auto start = std::chrono::steady_clock::now();
+    divide(rounds);
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / (double(rounds) * divisions_a_round);
+}
+
+// The division floor of the lanes nevtab_ runs here, as interpolate_batch
+// chooses them: ns per division of one lane's double, the fastest of passes
+// at several depths of the stack. On Zen 3 the same divisions took up to
+// twice as long at some depths as at others (the cause was not found); the
+// fastest is what the divider does.
+double division_floor() {
+    constexpr std::int64_t rounds = 1 << 13;
+    void (*divide)(std::int64_t) = portable_floor::divisions;
+    int lanes = portable_floor::L::lanes, chains = portable_floor::chains;
+#if NEVTABD_AVX2
+    if (nevtabd::avx2_available()) {
+        divide = avx2_floor::divisions;
+        lanes = avx2_floor::L::lanes;
+        chains = avx2_floor::chains;
+    }
+#endif
+    double best = HUGE_VAL;
+    for (int pass = 0; pass < 3; ++pass)
+        for (std::size_t depth = 0; depth < 4096; depth += 128)
+            best = std::min(best, time_divisions(divide, rounds, chains * lanes, depth));
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -322,6 +381,7 @@ int main(int argc, char** argv) {
                 add("batch_values", who::batch_values, order, sorted, nxy);
                 add("batch_deriv", who::batch_deriv, order, sorted, nxy);
             }
+    const double division = division_floor();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     summary rep;
@@ -388,5 +448,22 @@ int main(int argc, char** argv) {
                 std::printf("%-8s %5d %8d %12.3f %12.3f %7.3f\n", arrangement_name[int(sorted)],
                             order, nxy, v, d, d / v);
             }
+
+    std::printf("\nns per point beside the division floor, %.3f ns a division a point in the"
+                " widest lanes here; ratio = nevtab / floor\n",
+                division);
+    std::printf("%-8s %-6s %5s %8s %10s %8s %7s\n", "batch", "table", "order", "nxy", "nevtab",
+                "floor", "ratio");
+    for (arrangement sorted : {arrangement::sorted, arrangement::drawn})
+        for (spacing sp : spacings)
+            for (int order : {3, 5, 9})
+                for (int nxy : {1000, 100000}) {
+                    const double lib = rep.ns(name("nevtab", order, sorted, nxy, points, sp));
+                    if (std::isnan(lib)) continue;
+                    const double floor = division * (order + 1) * order / 2;
+                    std::printf("%-8s %-6s %5d %8d %10.3f %8.3f %7.3f\n",
+                                arrangement_name[int(sorted)], spacing_name[int(sp)], order, nxy,
+                                lib, floor, lib / floor);
+                }
     return 0;
 }
