@@ -124,6 +124,13 @@ struct near_state {
     bool stayed = false;       // every point of the last block had its bracket kk
 };
 
+// near_state::moved of a block with brackets j[0] .. last. Within the
+// block: the step from the previous bracket may cross the table (a call's
+// first block starts from the first knot).
+inline std::int32_t knots_moved(const std::int32_t* j, std::int32_t last) {
+    return last > j[0] ? last - j[0] : j[0] - last;
+}
+
 // x(a) .. x(b) strictly monotonic in the table's direction, 1 <= a <= b <= n.
 // Stretches of 64 pairs without an early exit, so that they run in vector
 // registers.
@@ -465,21 +472,18 @@ NEVTABD_INLINE std::int32_t locate_near(const locator<S>& t, const double* x0, s
         st.stayed = true;
         return kk;
     }
-    // Within the block: the step from kk may cross the table (a call's first
-    // block starts from the first knot).
-    const auto moved = [j](std::int32_t last) { return last > j[0] ? last - j[0] : j[0] - last; };
     // Sparse points (see near_state) pass knots too fast for span's runs;
     // dense ones too on a table beyond the core's cache, where span's chain
     // of runs waits on the knots.
     if (st.guess && (st.width == 8 || t.n >= beyond_cache) &&
         guess_near(t, x0, kk, strict, st, j)) {
-        st.moved = moved(j[block - 1]);
+        st.moved = knots_moved(j, j[block - 1]);
         return j[block - 1];
     }
     std::int32_t last =
         st.moved >= anchored_from ? anchored_near<ascnd>(t, x0, kk, strict, st, j) : -1;
     if (last < 0) last = S::template near<ascnd>(t, x0, kk, strict, st, j);
-    st.moved = moved(last);
+    st.moved = knots_moved(j, last);
     return last;
 }
 
@@ -756,7 +760,7 @@ public:
         if (indexed) {
             kk = locate_indexed(
                 t_, index_, [this] { make_index(); }, x0, kk, st_, j);
-            st_.moved = kk > j[0] ? kk - j[0] : j[0] - kk;
+            st_.moved = knots_moved(j, kk);
         } else if constexpr (S::far_searches) {
             if (!far_)
                 kk = near(x0, j);
